@@ -1,0 +1,19 @@
+// The per-bin pass: the spectrum the caller chose and the frequency axis.
+#ifndef TARVEX_BINS_H
+#define TARVEX_BINS_H
+
+#include <cstdint>
+
+#include "real_dft.h"
+
+namespace tarvex {
+
+// Writes all nos bins of spectrum and frequency from the half spectrum
+// half[0 .. nos/2] of real samples; bin k > nos/2 is the conjugate of bin
+// nos - k. For each bin, spectrum[k] is written before frequency[k].
+void write_bins(const Complex* half, std::uint32_t nos, double samplingFrequency,
+                std::int32_t typeOfSpectrum, double* spectrum, double* frequency);
+
+}  // namespace tarvex
+
+#endif

@@ -1,0 +1,34 @@
+# Shared build settings for tarvex's targets.
+
+option(TARVEX_WERROR "Treat warnings as errors" OFF)
+
+# Warnings for one target; -Werror only when TARVEX_WERROR is on (CI and the
+# sanitizer presets), so a newer compiler's new warning never breaks a user's build.
+function(tarvex_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${TARVEX_WERROR}>:/WX>)
+  else()
+    target_compile_options(${target} PRIVATE
+      -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+      $<$<BOOL:${TARVEX_WERROR}>:-Werror>)
+  endif()
+endfunction()
+
+# tarvex_add_library(name [source ...]): a shared library built from the
+# library's core sources plus the given ones. The shipped library adds the
+# real scratch allocator; tests build variants with seams of their own.
+function(tarvex_add_library name)
+  add_library(${name} SHARED ${TARVEX_CORE_SOURCES} ${ARGN})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${TARVEX_SOURCE_DIR}/DLL>
+    $<INSTALL_INTERFACE:include>)
+  target_compile_definitions(${name} PRIVATE TARVEX_BUILDING)
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  tarvex_warnings(${name})
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
+    # 32-bit x86: SSE2 arithmetic, never x87 extended precision.
+    target_compile_options(${name} PRIVATE -msse2 -mfpmath=sse)
+  endif()
+endfunction()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a fresh machine lacks.
+#   scripts/setup.sh base   what the library and the example need
+#   scripts/setup.sh all    that, plus what every test lane needs
+# Installs nothing when every package is already there.
+set -euo pipefail
+
+base=(cmake ninja-build g++ libgtest-dev)
+all=("${base[@]}" binutils)
+
+case "${1:-all}" in
+  base) want=("${base[@]}") ;;
+  all) want=("${all[@]}") ;;
+  *) echo "usage: $0 [base|all]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+for p in "${missing[@]}"; do
+  case "$p" in *:i386) $sudo dpkg --add-architecture i386 ;; esac
+done
+echo "setup: installing ${missing[*]}"
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
