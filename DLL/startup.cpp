@@ -1,9 +1,14 @@
-// Start-up has nothing to prepare yet.
+// Start-up chooses the kernels for this processor.
 #include "startup.h"
+
+#include "cpu.h"
 
 namespace tarvex {
 
-bool library_start() noexcept { return true; }
+bool library_start() noexcept {
+    choose_isa();
+    return true;
+}
 
 void library_stop() noexcept {}
 

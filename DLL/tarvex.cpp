@@ -8,6 +8,7 @@
 #include "fp_env.h"
 #include "real_dft.h"
 #include "scratch.h"
+#include "startup.h"
 
 extern "C" TARVEX_API int32_t TARVEX_CALL ComputeSpectrum(const double* samples,
                                                           uint32_t numberOfSamples,
@@ -34,3 +35,9 @@ extern "C" TARVEX_API int32_t TARVEX_CALL ComputeSpectrum(const double* samples,
     tarvex::scratch_free(scratch);
     return static_cast<int32_t>(nos);
 }
+
+#if !defined(_WIN32)
+// Load and unload hooks of the shared object.
+__attribute__((constructor)) static void tarvex_on_load() { tarvex::library_start(); }
+__attribute__((destructor)) static void tarvex_on_unload() { tarvex::library_stop(); }
+#endif

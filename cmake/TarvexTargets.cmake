@@ -32,3 +32,12 @@ function(tarvex_add_library name)
     target_compile_options(${name} PRIVATE -msse2 -mfpmath=sse)
   endif()
 endfunction()
+
+# tarvex_add_variant(name seam replacement): a test-only library, the shipped
+# one but for the seam source named seam (scratch.cpp, cpu.cpp or startup.cpp),
+# which is replaced by the file replacement.
+function(tarvex_add_variant name seam replacement)
+  set(sources ${TARVEX_SEAM_SOURCES})
+  list(FILTER sources EXCLUDE REGEX "/${seam}$")
+  tarvex_add_library(${name} ${sources} ${replacement})
+endfunction()
