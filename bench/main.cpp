@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -62,7 +63,8 @@ void usage(std::FILE* to) {
         "  --batches      rounds of alternating batches per measurement (default 21)\n"
         "  --batch-ms     target length of one side's batch (default 25)\n"
         "  --removed      leading samples each call drops (default 0)\n"
-        "  --no-baseline  leave out the library built with baseline kernels only\n",
+        "  --no-baseline  leave out the library built with baseline kernels only\n"
+        "Nothing is pinned to a core; run it under taskset to pin it.\n",
         to);
 }
 
@@ -228,6 +230,10 @@ struct HeapRow {
 
 int main(int argc, char** argv) {
     Options o;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        usage(stdout);
+        return 0;
+    }
     if (!parse(argc, argv, o)) {
         usage(stderr);
         return 2;
@@ -266,7 +272,11 @@ int main(int argc, char** argv) {
         for (double& s : samples) s = uniform(rng);
         const double* x = samples.data();
 
+        const auto planning = std::chrono::steady_clock::now();
         const bench::FftwMeasuredJob measured(n);
+        const double planned =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - planning).count();
+        if (planned > 1.0) std::fprintf(stderr, "(FFTW measured N=%u in %.0f s)\n", n, planned);
         Output mine(n), base(n), peer(n), stateless(n), amplitude(n);
         measured.run(x, o.removed, kRate, 0, amplitude.spectrum.data(), amplitude.frequency.data());
 
