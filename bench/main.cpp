@@ -249,8 +249,7 @@ int main(int argc, char** argv) {
 
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    std::printf("CPU: %s (AVX2+FMA %s; the shipped library picks %s kernels)\n", cpu_model().c_str(),
-                avx2 ? "yes" : "no", avx2 ? "AVX2+FMA" : "baseline");
+    std::printf("CPU: %s (AVX2+FMA: %s)\n", cpu_model().c_str(), avx2 ? "yes" : "no");
     std::printf("FFTW: %s; %d batches per measurement, about %.0f ms per side per batch; "
                 "%u samples removed; no core pinning\n",
                 fftw_version, o.batches, o.batch_seconds * 1e3, o.removed);
