@@ -48,13 +48,13 @@ std::complex<long double> root_of_unity(std::uint64_t m, std::uint64_t n) {
 }
 
 std::vector<std::complex<long double>> reference_dft(const std::vector<double>& x) {
-    const std::uint64_t n = x.size();
+    const std::size_t n = x.size();
     std::vector<std::complex<long double>> w(n), X(n);
-    for (std::uint64_t m = 0; m < n; ++m) w[m] = root_of_unity(m, n);
-    for (std::uint64_t k = 0; k < n; ++k) {
+    for (std::size_t m = 0; m < n; ++m) w[m] = root_of_unity(m, n);
+    for (std::size_t k = 0; k < n; ++k) {
         long double re = 0, im = 0;
-        std::uint64_t m = 0;  // k j mod n, stepped without overflow
-        for (std::uint64_t j = 0; j < n; ++j) {
+        std::size_t m = 0;  // k j mod n, stepped so that it never overflows
+        for (std::size_t j = 0; j < n; ++j) {
             re += x[j] * w[m].real();
             im += x[j] * w[m].imag();
             m += k;
