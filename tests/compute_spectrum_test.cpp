@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "spectrum_support.h"
@@ -38,6 +39,8 @@ struct Rejected {
     bool nullSamples, nullSpectrum, nullFrequency;
     std::uint32_t numberOfSamples, numberOfSamplesRemoved;
 };
+
+std::ostream& operator<<(std::ostream& out, const Rejected& r) { return out << r.name; }
 
 class RejectedCall : public ::testing::TestWithParam<Rejected> {};
 
@@ -136,6 +139,10 @@ struct Tone {
     std::size_t n, k0;
     double A;
 };
+
+std::ostream& operator<<(std::ostream& out, const Tone& t) {
+    return out << "n " << t.n << ", bin " << t.k0 << ", amplitude " << t.A;
+}
 
 class ToneOnABin : public ::testing::TestWithParam<Tone> {};
 
