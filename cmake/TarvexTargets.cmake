@@ -34,6 +34,12 @@ function(tarvex_add_library name)
   # The AVX2 kernels, in whichever directory the target is made.
   set_source_files_properties(${TARVEX_AVX2_SOURCES} TARGET_DIRECTORY ${name}
     PROPERTIES COMPILE_OPTIONS "${TARVEX_AVX2_FLAGS}")
+  if(MINGW)
+    # name.dll beside libname.dll.a, importing only system DLLs: the
+    # compiler's own runtime (libgcc, libstdc++, winpthread) is linked in.
+    set_target_properties(${name} PROPERTIES PREFIX "")
+    target_link_options(${name} PRIVATE -static)
+  endif()
 endfunction()
 
 # tarvex_add_variant(name seam replacement): a test-only library, the shipped

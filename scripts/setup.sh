@@ -6,7 +6,7 @@
 set -euo pipefail
 
 base=(cmake ninja-build g++ libgtest-dev)
-all=("${base[@]}" binutils)
+all=("${base[@]}" binutils libfftw3-dev pkg-config)
 
 case "${1:-all}" in
   base) want=("${base[@]}") ;;
