@@ -95,7 +95,7 @@ double accuracy_bound(std::size_t n) {
     int L = 1;
     while ((std::size_t{1} << L) < n) ++L;
     std::size_t rest = n;
-    for (std::size_t p : {2, 3, 5, 7})
+    for (std::size_t p : {2u, 3u, 5u, 7u})
         while (rest % p == 0) rest /= p;
     const double eps = 0x1p-52;
     return rest == 1 ? 4 * eps * (L + 2) : 12 * eps * (L + 4);
