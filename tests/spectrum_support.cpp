@@ -44,7 +44,8 @@ std::vector<double> random_signal(std::size_t n, std::uint64_t seed) {
 }
 
 std::complex<long double> root_of_unity(std::uint64_t m, std::uint64_t n) {
-    const long double angle = kTwoPi * static_cast<long double>(m % n) / static_cast<long double>(n);
+    const long double angle =
+        kTwoPi * static_cast<long double>(m % n) / static_cast<long double>(n);
     return {std::cos(angle), -std::sin(angle)};
 }
 
@@ -107,8 +108,6 @@ std::string length_name(std::size_t n) {
     return name;
 }
 
-long double angle_difference(long double a, long double b) {
-    return std::remainder(a - b, 360.0L);
-}
+long double angle_difference(long double a, long double b) { return std::remainder(a - b, 360.0L); }
 
 }  // namespace tarvex_test
