@@ -25,7 +25,7 @@ namespace tarvex {
 template <class S>
 struct RootKernel {
     using V = typename S::V;
-    static constexpr std::uint64_t W = S::width;
+    static constexpr std::size_t W = S::width;
 
     // The roots for the indices k (each 0 <= k < n), lane by lane.
     static void direct(V k, V n, V inv_n, V& re, V& im) {
@@ -80,7 +80,7 @@ struct RootKernel {
     }
 
     // w[j] = root of lane j of k for j < count <= W.
-    static void direct_block(V k, std::uint64_t count, V n, V inv_n, Complex* w) {
+    static void direct_block(V k, std::size_t count, V n, V inv_n, Complex* w) {
         V re, im;
         direct(k, n, inv_n, re, im);
         if (count == W) {
@@ -113,42 +113,37 @@ struct RootKernel {
 
     static void unit_roots(std::size_t n, std::size_t count, Complex* w) {
         if (count == 0) return;
-        const std::uint64_t n64 = n;
-        const std::uint64_t m = count < n ? count : n;  // distinct roots wanted
+        const std::size_t m = count < n ? count : n;  // distinct roots wanted
         // Rows of about sqrt(n / 2) roots balance the two kinds of direct root
         // when half the roots or all of them are wanted.
-        std::uint64_t row = 8;
-        while (2 * row * row < n64) row *= 2;
-        const V nv = S::set1(static_cast<double>(n64));
+        std::uint64_t row64 = 8;
+        while (2 * row64 * row64 < n) row64 *= 2;
+        const auto row = static_cast<std::size_t>(row64);
+        const V nv = S::set1(static_cast<double>(n));
         const V inv_n = S::div(S::set1(1.0), nv);
         // Indices advance as doubles (exact below 2^53): converting an integer
         // in the loop would tie each block to the registers of the last one.
         const V step = S::set1(static_cast<double>(W));
-        const std::uint64_t first = m < row ? m : row;
+        const std::size_t first = m < row ? m : row;
         V k = S::iota(0.0);
-        for (std::uint64_t j = 0; j < first; j += W, k = S::add(k, step)) {
-            const std::uint64_t c = first - j < W ? first - j : W;
-            direct_block(k, c, nv, inv_n, w + j);
-        }
-        const std::uint64_t rows = (m + row - 1) / row;
+        for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
+            direct_block(k, first - j < W ? first - j : W, nv, inv_n, w + j);
+        const std::size_t rows = m / row + (m % row != 0);
         const V rowv = S::set1(static_cast<double>(row));
         const V row_step = S::mul(step, rowv);
         V head = S::mul(S::iota(1.0), rowv);
-        for (std::uint64_t a = 1; a < rows; a += W, head = S::add(head, row_step)) {
+        for (std::size_t a = 1; a < rows; a += W, head = S::add(head, row_step)) {
             Complex heads[W];
-            const std::uint64_t c = rows - a < W ? rows - a : W;
+            const std::size_t c = rows - a < W ? rows - a : W;
             direct_block(head, c, nv, inv_n, heads);
-            for (std::uint64_t j = 0; j < c; ++j) {
-                const std::uint64_t start = (a + j) * row;
-                const std::uint64_t len = m - start < row ? m - start : row;
-                scale_row(w, len, heads[j], w + start);
+            for (std::size_t j = 0; j < c; ++j) {
+                const std::size_t start = (a + j) * row;
+                scale_row(w, m - start < row ? m - start : row, heads[j], w + start);
             }
         }
         // Past n the roots repeat.
-        for (std::uint64_t j = m; j < count; j += m) {
-            const std::uint64_t c = count - j < m ? count - j : m;
-            std::memcpy(w + j, w, c * sizeof(Complex));
-        }
+        for (std::size_t j = m; j < count; j += m)
+            std::memcpy(w + j, w, (count - j < m ? count - j : m) * sizeof(Complex));
     }
 };
 
