@@ -7,6 +7,7 @@ set -euo pipefail
 
 base=(cmake ninja-build g++ libgtest-dev)
 all=("${base[@]}" binutils libfftw3-dev pkg-config)
+all+=(g++-mingw-w64-i686 wine wine32:i386)  # the Windows lane: cross compiler, Wine
 
 case "${1:-all}" in
   base) want=("${base[@]}") ;;
