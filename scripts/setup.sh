@@ -5,8 +5,8 @@
 # Installs nothing when every package is already there.
 set -euo pipefail
 
-base=(cmake ninja-build g++ libgtest-dev)
-all=("${base[@]}" binutils)
+base=(cmake ninja-build g++ libgtest-dev pkg-config libsndfile1-dev)
+all=("${base[@]}" binutils python3-numpy python3-pytest librsvg2-bin fonts-dejavu-core libpng-dev)
 
 case "${1:-all}" in
   base) want=("${base[@]}") ;;
