@@ -6,7 +6,7 @@
 set -euo pipefail
 
 base=(cmake ninja-build g++ libgtest-dev pkg-config libsndfile1-dev)
-all=("${base[@]}" binutils python3-numpy python3-pytest librsvg2-bin fonts-dejavu-core libpng-dev)
+all=("${base[@]}" binutils libfftw3-dev python3-numpy python3-pytest librsvg2-bin fonts-dejavu-core libpng-dev)
 
 case "${1:-all}" in
   base) want=("${base[@]}") ;;
