@@ -166,9 +166,16 @@ spectrum::Samples read_input(const Options& o) {
     return s;
 }
 
-std::string format(const char* fmt, double a, double b = 0, double c = 0) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, fmt, a, b, c);
+// v in the shortest form that reads back as the same double.
+std::string exact(double v) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// v as a person reads it.
+std::string readable(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
 }
 
@@ -196,7 +203,7 @@ int run(const Options& o) {
     std::optional<spectrum::StagedFile> csv, plot;
     if (!o.csv.empty()) {
         std::string text = o.phase ? "frequency_hz,phase_deg\n" : "frequency_hz,amplitude\n";
-        for (std::size_t k = 0; k < shown; ++k) text += format("%.17g,%.17g\n", frequency[k], values[k]);
+        for (std::size_t k = 0; k < shown; ++k) text += exact(frequency[k]) + "," + exact(values[k]) + "\n";
         csv.emplace(o.csv, text);
     }
     if (!o.plot.empty()) {
@@ -204,7 +211,7 @@ int run(const Options& o) {
         p.frequency = std::span<const double>(frequency).first(shown);
         p.amplitude = std::span<const double>(amplitude).first(shown);
         p.decibels = o.decibels;
-        p.title = name + ": " + std::to_string(nos) + " samples at " + format("%g", rate) + " Hz";
+        p.title = name + ": " + std::to_string(nos) + " samples at " + readable(rate) + " Hz";
         plot.emplace(o.plot, spectrum::render_svg(p));
     }
     if (csv) csv->commit();

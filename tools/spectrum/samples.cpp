@@ -135,28 +135,32 @@ std::optional<Samples> read_audio(const std::string& path, unsigned channel) {
     if (info.frames <= 0) throw InputError(path + ": no samples");
     if (info.frames > static_cast<sf_count_t>(UINT32_MAX)) throw InputError(path + ": too many samples");
 
-    const auto frames = static_cast<std::size_t>(info.frames);
-    std::vector<double> interleaved(frames * channels);
-    const sf_count_t got = sf_readf_double(file.get(), interleaved.data(), info.frames);
-    if (got <= 0) throw InputError(path + ": cannot read audio: " + sf_strerror(file.get()));
-
+    // Frames are read a block at a time, so memory stays at one value a frame.
     Samples out;
     out.rate = info.samplerate;
-    out.values.resize(static_cast<std::size_t>(got));
-    for (std::size_t i = 0; i < out.values.size(); ++i) {
-        const double* frame = &interleaved[i * channels];
-        double v = 0.0;
-        if (channel == 0) {
-            for (unsigned c = 0; c < channels; ++c) v += frame[c];
-            v /= channels;
-        } else {
-            v = frame[channel - 1];
+    out.values.reserve(static_cast<std::size_t>(info.frames));
+    std::vector<double> block(4096 * static_cast<std::size_t>(channels));
+    const sf_count_t block_frames = static_cast<sf_count_t>(block.size() / channels);
+    for (sf_count_t got; (got = sf_readf_double(file.get(), block.data(), block_frames)) > 0;) {
+        for (sf_count_t i = 0; i < got; ++i) {
+            const double* frame = &block[static_cast<std::size_t>(i) * channels];
+            double v = 0.0;
+            if (channel == 0) {
+                for (unsigned c = 0; c < channels; ++c) v += frame[c];
+                v /= channels;
+            } else {
+                v = frame[channel - 1];
+            }
+            // Floating-point audio may hold NaN or infinities; they would spoil every bin.
+            if (!std::isfinite(v))
+                throw InputError(path + ": frame " + std::to_string(out.values.size() + 1) +
+                                 " is not a finite number");
+            out.values.push_back(v);
         }
-        // Floating-point audio may hold NaN or infinities; they would spoil every bin.
-        if (!std::isfinite(v))
-            throw InputError(path + ": frame " + std::to_string(i + 1) + " is not a finite number");
-        out.values[i] = v;
     }
+    if (sf_error(file.get()) != SF_ERR_NO_ERROR)
+        throw InputError(path + ": cannot read audio: " + sf_strerror(file.get()));
+    if (out.values.empty()) throw InputError(path + ": no samples");
     return out;
 }
 
