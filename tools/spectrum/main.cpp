@@ -191,8 +191,8 @@ int run(const Options& o) {
         throw std::runtime_error("the library refused " + std::to_string(nos) + " samples");
     if (o.phase) {
         phase.resize(nos);
-        std::vector<double> unused(nos);
-        if (ComputeSpectrum(s.values.data(), count, drop, rate, 1, phase.data(), unused.data()) < 0)
+        // The frequencies come out the same again.
+        if (ComputeSpectrum(s.values.data(), count, drop, rate, 1, phase.data(), frequency.data()) < 0)
             throw std::runtime_error("the library refused " + std::to_string(nos) + " samples");
     }
     const std::size_t shown = o.two_sided ? nos : nos / 2 + 1;
