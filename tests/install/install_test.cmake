@@ -2,7 +2,10 @@
 # the installed layout, then builds and runs the consumer in this directory
 # against it twice: once through find_package(tarvex), once through pkg-config.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DLIBDIR=... -DINCLUDEDIR=...
-#         -DC_COMPILER=... -DGENERATOR=... -DVERSION=... -P install_test.cmake
+#         -DC_COMPILER=... -DGENERATOR=... -DVERSION=... [-DC_FLAGS=... -DLINK_FLAGS=...]
+#         -P install_test.cmake
+# C_FLAGS and LINK_FLAGS are the build's own (sanitizer builds need them in
+# whatever links against their library).
 set(here ${CMAKE_CURRENT_LIST_DIR})
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -38,7 +41,8 @@ endforeach()
 
 # find_package(tarvex) through CMAKE_PREFIX_PATH.
 run("consumer configure" ${CMAKE_COMMAND} -S ${here} -B ${WORK_DIR}/consumer -G ${GENERATOR}
-    -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_PREFIX_PATH=${prefix})
+    -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_PREFIX_PATH=${prefix}
+    "-DCMAKE_C_FLAGS=${C_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
 run("consumer build" ${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
 run("consumer (find_package) run" ${WORK_DIR}/consumer/consumer)
 message(STATUS "find_package: ${out}")
@@ -52,7 +56,8 @@ if(NOT pc_version STREQUAL VERSION)
 endif()
 run("pkg-config" pkg-config --cflags --libs tarvex)
 separate_arguments(flags UNIX_COMMAND "${out}")
-run("consumer (pkg-config) compile" ${C_COMPILER} ${here}/consumer.c ${flags} -lm
+separate_arguments(build_flags UNIX_COMMAND "${C_FLAGS} ${LINK_FLAGS}")
+run("consumer (pkg-config) compile" ${C_COMPILER} ${build_flags} ${here}/consumer.c ${flags} -lm
     -o ${WORK_DIR}/consumer_pc)
 set(ENV{LD_LIBRARY_PATH} ${prefix}/${LIBDIR})
 run("consumer (pkg-config) run" ${WORK_DIR}/consumer_pc)
