@@ -211,14 +211,16 @@ int run(const Options& o) {
         p.frequency = std::span<const double>(frequency).first(shown);
         p.amplitude = std::span<const double>(amplitude).first(shown);
         p.decibels = o.decibels;
-        p.title = name + ": " + std::to_string(nos) + " samples at " + readable(rate) + " Hz";
+        p.title = name + ": " + std::to_string(nos) + (nos == 1 ? " sample at " : " samples at ") +
+                  readable(rate) + " Hz";
         plot.emplace(o.plot, spectrum::render_svg(p));
     }
     if (csv) csv->commit();
     if (plot) plot->commit();
 
-    std::printf("%s: %u samples at %g Hz, bins %g Hz apart; %zu bins shown, %g to %g Hz\n", name.c_str(),
-                nos, rate, rate / nos, shown, frequency[0], frequency[shown - 1]);
+    std::printf("%s: %u sample%s at %g Hz, bins %g Hz apart; %zu bin%s shown, %g to %g Hz\n",
+                name.c_str(), nos, nos == 1 ? "" : "s", rate, rate / nos, shown, shown == 1 ? "" : "s",
+                frequency[0], frequency[shown - 1]);
     // The strongest bins by amplitude, the lower bin first among equals.
     std::vector<std::size_t> order(shown);
     std::iota(order.begin(), order.end(), std::size_t{0});

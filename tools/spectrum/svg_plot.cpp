@@ -14,6 +14,8 @@ constexpr double kLeft = 80, kRight = 24, kTop = 40, kBottom = 56;
 constexpr double kPlotW = kWidth - kLeft - kRight, kPlotH = kHeight - kTop - kBottom;
 // How far below the strongest bin a decibel plot reaches at most.
 constexpr double kDecibelRange = 120;
+// Up to this many points, each is marked as well as joined.
+constexpr std::size_t kMarkedPoints = 64;
 
 struct Range {
     double lo, hi;
@@ -153,6 +155,13 @@ std::string render_svg(const Plot& plot) {
     }
     s += "<path d=\"" + d + "\" stroke=\"#1f5fa8\" stroke-width=\"1.3\" stroke-linejoin=\"round\""
          " fill=\"none\" clip-path=\"url(#area)\"/>\n";
+    // A few bins get a mark each, so that even a single bin shows.
+    if (n <= kMarkedPoints) {
+        s += "<g fill=\"#1f5fa8\">";
+        for (std::size_t i = 0; i < n; ++i)
+            s += "<circle cx=\"" + number(px(plot.frequency[i])) + "\" cy=\"" + number(py(y[i])) + "\" r=\"2.5\"/>";
+        s += "</g>\n";
+    }
 
     // Axes, ticks and labels on top of the trace.
     s += "<g stroke=\"#000000\" stroke-width=\"1\" fill=\"#000000\">\n";
