@@ -5,8 +5,8 @@
 # Installs nothing when every package is already there.
 set -euo pipefail
 
-base=(cmake ninja-build g++ libgtest-dev pkg-config libsndfile1-dev)
-all=("${base[@]}" binutils libfftw3-dev python3-numpy python3-pytest librsvg2-bin fonts-dejavu-core libpng-dev)
+base=(cmake ninja-build g++ libgtest-dev pkg-config libsndfile1-dev libpng-dev)
+all=("${base[@]}" binutils libfftw3-dev python3-numpy python3-pytest librsvg2-bin fonts-dejavu-core)
 
 case "${1:-all}" in
   base) want=("${base[@]}") ;;
