@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <numeric>
@@ -148,6 +149,8 @@ spectrum::Samples read_input(const Options& o) {
     if (o.input == "-") {
         name = "stdin";
         s = spectrum::read_text(std::cin, name, o.column);
+    } else if (std::error_code ec; std::filesystem::is_directory(o.input, ec)) {
+        throw spectrum::InputError(o.input + ": is a directory");
     } else if (auto audio = spectrum::read_audio(o.input, o.channel)) {
         if (!o.column.spec.empty()) throw UsageError("--column is for text input; " + o.input + " is audio");
         s = std::move(*audio);

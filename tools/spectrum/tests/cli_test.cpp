@@ -278,6 +278,7 @@ TEST_F(Cli, BadInputExitsTwoWithOneLineAndNoOutputFile) {
         {{"-r", "8", "-c", "volts", "pairs.csv"}, "pairs.csv:1: no column named 'volts'"},
         {{"-r", "8", "commas.txt"}, "commas.txt:1: not a number: '1,2' (for CSV"},
         {{"-r", "8", "missing.txt"}, "missing.txt: cannot open"},
+        {{"-r", "8", "."}, ".: is a directory"},
         {{"broken.wav"}, "broken.wav: cannot read audio"},
         {{"tone.wav", "--channel", "3"}, "tone.wav: no channel 3"},
         {{"short.txt"}, "no sampling rate"},
