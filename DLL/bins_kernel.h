@@ -47,19 +47,20 @@ struct BinKernel {
         den = S::select(S::eq(den, zero), S::set1(1.0), den);  // zero b and a: 0
         const V z = S::div(num, den);
         const V v = S::mul(z, z);
-        V p = S::set1(-0.00921578022235546);
-        p = S::fmadd(p, v, S::set1(0.025006486529879232));
-        p = S::fmadd(p, v, S::set1(-0.038066525999869885));
-        p = S::fmadd(p, v, S::set1(0.04628024481736268));
-        p = S::fmadd(p, v, S::set1(-0.05240099419656177));
-        p = S::fmadd(p, v, S::set1(0.05879578416287466));
-        p = S::fmadd(p, v, S::set1(-0.06666435675904434));
-        p = S::fmadd(p, v, S::set1(0.07692294712452738));
-        p = S::fmadd(p, v, S::set1(-0.09090908620318884));
-        p = S::fmadd(p, v, S::set1(0.11111111100917286));
-        p = S::fmadd(p, v, S::set1(-0.14285714285599188));
-        p = S::fmadd(p, v, S::set1(0.19999999999999488));
-        p = S::fmadd(p, v, S::set1(-0.3333333333333333));
+        // The polynomial in v by Estrin's scheme: pairs, then pairs of pairs,
+        // so its chain of dependent operations is four deep, not twelve.
+        const V v2 = S::mul(v, v), v4 = S::mul(v2, v2), v8 = S::mul(v4, v4);
+        const V p01 = S::fmadd(S::set1(0.19999999999999488), v, S::set1(-0.3333333333333333));
+        const V p23 = S::fmadd(S::set1(0.11111111100917286), v, S::set1(-0.14285714285599188));
+        const V p45 = S::fmadd(S::set1(0.07692294712452738), v, S::set1(-0.09090908620318884));
+        const V p67 = S::fmadd(S::set1(0.05879578416287466), v, S::set1(-0.06666435675904434));
+        const V p89 = S::fmadd(S::set1(0.04628024481736268), v, S::set1(-0.05240099419656177));
+        const V p1011 = S::fmadd(S::set1(0.025006486529879232), v, S::set1(-0.038066525999869885));
+        const V p0_3 = S::fmadd(p23, v2, p01);
+        const V p4_7 = S::fmadd(p67, v2, p45);
+        const V p8_11 = S::fmadd(p1011, v2, p89);
+        const V p8_12 = S::fmadd(S::set1(-0.00921578022235546), v4, p8_11);
+        const V p = S::fmadd(p8_12, v8, S::fmadd(p4_7, v4, p0_3));
         const V at = S::fmadd(S::mul(z, v), p, z);  // atan(z)
 
         // angle = base + (+-at + base_lo), base a multiple of pi/4 in two parts:
