@@ -31,6 +31,12 @@ function(tarvex_add_library name)
     # 32-bit x86: SSE2 arithmetic, never x87 extended precision.
     target_compile_options(${name} PRIVATE -msse2 -mfpmath=sse)
   endif()
+  if(MINGW)
+    # name.dll beside libname.dll.a, importing only system DLLs: the
+    # compiler's own runtime (libgcc, libstdc++, winpthread) is linked in.
+    set_target_properties(${name} PROPERTIES PREFIX "")
+    target_link_options(${name} PRIVATE -static)
+  endif()
 endfunction()
 
 # tarvex_add_variant(name seam replacement): a test-only library, the shipped
