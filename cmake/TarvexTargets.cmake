@@ -31,6 +31,9 @@ function(tarvex_add_library name)
     # 32-bit x86: SSE2 arithmetic, never x87 extended precision.
     target_compile_options(${name} PRIVATE -msse2 -mfpmath=sse)
   endif()
+  # The AVX2 kernels, in whichever directory the target is made.
+  set_source_files_properties(${TARVEX_AVX2_SOURCES} TARGET_DIRECTORY ${name}
+    PROPERTIES COMPILE_OPTIONS "${TARVEX_AVX2_FLAGS}")
   if(MINGW)
     # name.dll beside libname.dll.a, importing only system DLLs: the
     # compiler's own runtime (libgcc, libstdc++, winpthread) is linked in.
