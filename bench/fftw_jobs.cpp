@@ -14,26 +14,28 @@ namespace {
 
 // Writes all n bins of spectrum and frequency from the n/2 + 1 bins of an r2c
 // transform: bin k > n/2 mirrors bin n - k (equal amplitude, negated phase).
-void finish(const fftw_complex* out, std::uint32_t n, double samplingFrequency,
+void finish(const fftw_complex* out, std::uint32_t length, double samplingFrequency,
             std::int32_t typeOfSpectrum, double* spectrum, double* frequency) {
-    const std::uint32_t half = n / 2;
-    const std::uint32_t mirrored = (n - 1) / 2;  // bins 1 .. mirrored have a twin above n/2
+    // Signed indices: the compiler vectorises int-to-double conversions and
+    // reversed stores, not their unsigned forms.
+    const int n = static_cast<int>(length);
+    const int half = n / 2;
+    const int mirrored = (n - 1) / 2;  // bins 1 .. mirrored have a twin above n/2
     if (typeOfSpectrum == 0) {
         const double scale = 2.0 / n;
         spectrum[0] = (1.0 / n) * std::sqrt(out[0][0] * out[0][0] + out[0][1] * out[0][1]);
-        for (std::uint32_t k = 1; k <= half; ++k)
+        for (int k = 1; k <= half; ++k)
             spectrum[k] = scale * std::sqrt(out[k][0] * out[k][0] + out[k][1] * out[k][1]);
-        for (std::uint32_t k = 1; k <= mirrored; ++k) spectrum[n - k] = spectrum[k];
+        for (int k = 1; k <= mirrored; ++k) spectrum[n - k] = spectrum[k];
     } else if (typeOfSpectrum == 1) {
         const double degrees = 57.29577951308232;
-        for (std::uint32_t k = 0; k <= half; ++k)
-            spectrum[k] = std::atan2(out[k][1], out[k][0]) * degrees;
-        for (std::uint32_t k = 1; k <= mirrored; ++k) spectrum[n - k] = -spectrum[k];
+        for (int k = 0; k <= half; ++k) spectrum[k] = std::atan2(out[k][1], out[k][0]) * degrees;
+        for (int k = 1; k <= mirrored; ++k) spectrum[n - k] = -spectrum[k];
     } else {
-        std::memset(spectrum, 0, sizeof(double) * n);
+        std::memset(spectrum, 0, sizeof(double) * length);
     }
     const double step = samplingFrequency / n;
-    for (std::uint32_t k = 0; k < n; ++k) frequency[k] = step * static_cast<double>(k);
+    for (int k = 0; k < n; ++k) frequency[k] = step * k;
 }
 
 }  // namespace
