@@ -9,9 +9,9 @@
 //   atan(b/a)                      for b <= a/2,
 //   pi/2 - atan(a/b)               for a <= b/2,
 //   pi/4 + atan((b - a)/(b + a))   otherwise (b - a is exact there),
-// so the polynomial only meets arguments of at most 1/2, where a degree-25
-// odd polynomial (near-minimax, fitted at 50 digits) is accurate to well
-// under an ulp. The quadrant of (x, y) and C's special cases (signed zeros,
+// so the polynomial only meets arguments of at most 1/2, where an odd
+// polynomial of degree 27 (near-minimax, fitted at 50 digits) is accurate to
+// well under an ulp. The quadrant of (x, y) and C's special cases (signed zeros,
 // infinities, NaN) follow from the signs and from the choices above.
 #ifndef TARVEX_BINS_KERNEL_H
 #define TARVEX_BINS_KERNEL_H
