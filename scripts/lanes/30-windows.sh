@@ -24,5 +24,5 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 wineserver --persistent
 "${wine[@]}" wineboot >/dev/null 2>&1
-trap 'wineserver --kill' EXIT
+trap 'wineserver --kill || true' EXIT
 ctest --preset windows-i686 -j "$jobs"
