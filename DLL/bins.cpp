@@ -26,7 +26,11 @@ void write_bins(const Complex* half, std::uint32_t nos, double samplingFrequency
         Complex x = bin(half, nos, i);
         double value = 0.0;
         if (typeOfSpectrum == 0) {
-            value = (i == 0 ? dcScale : scale) * std::sqrt(x.re * x.re + x.im * x.im);
+            double magnitude = std::sqrt(x.re * x.re + x.im * x.im);
+            // The squares overflow once |X| passes about 1e154, long before
+            // the amplitude does; hypot then gives the finite magnitude.
+            if (std::isinf(magnitude)) magnitude = std::hypot(x.re, x.im);
+            value = (i == 0 ? dcScale : scale) * magnitude;
         } else if (typeOfSpectrum == 1) {
             value = std::atan2(x.im, x.re) * kDegreesPerRadian;
         }
