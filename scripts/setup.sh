@@ -7,6 +7,7 @@ set -euo pipefail
 
 base=(cmake ninja-build g++ libgtest-dev)
 all=("${base[@]}" binutils)
+all+=(valgrind clang-14 libclang-rt-14-dev)  # sanitizer, valgrind and fuzz lanes
 
 case "${1:-all}" in
   base) want=("${base[@]}") ;;
