@@ -1,32 +1,136 @@
-// Placeholder: a direct O(n^2) DFT with exact angle reduction, to be replaced
-// by the fast transform.
+// The forward DFT of real samples: the one place that decides how a length is
+// transformed, the layout of the scratch block, and the real-input packing.
+//
+// Even n: the n/2 complex values z[j] = x[2j] + i x[2j+1] are transformed and
+// unpacked into the n/2 + 1 bins in one O(n) pass. Odd n: the samples are
+// transformed as complex values with zero imaginary parts.
 #include "real_dft.h"
 
-#include <cmath>
 #include <cstdint>
+
+#include "bluestein.h"
+#include "cpu.h"
+#include "fft_isa.h"
+#include "mixed_radix.h"
+#include "trig.h"
 
 namespace tarvex {
 
+namespace {
+
+enum class Method {
+    packed,         // even n: mixed radix on n/2 complex values, then unpacking
+    packed_padded,  // even n: Bluestein on n/2 complex values, then unpacking
+    complex,        // odd n: mixed radix on n complex values
+    real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
+};
+
+struct Layout {
+    Method method;
+    std::size_t len = 0;      // length of the complex transform
+    std::size_t buffer = 0;   // doubles in each mixed-radix buffer
+    std::size_t doubles = 0;  // the whole scratch block, 0 when too large
+    MixedPlan mixed;
+    BluesteinPlan padded;
+};
+
+std::size_t align8(std::uint64_t doubles) {
+    return static_cast<std::size_t>((doubles + 7) & ~static_cast<std::uint64_t>(7));
+}
+
+// The choice between the radix passes and Bluestein for a complex transform of
+// length len of which bins outputs are kept. Radix passes cost about
+// pass_cost(r) per point for each factor r (mixed_cost), so a generic pass for
+// a prime r up to 31 costs about 2r per point; Bluestein costs three
+// transforms of its padded length plus about 30 operations per padded point
+// for the chirps and the pointwise product. Whichever is cheaper wins; a
+// prime above 31 always goes to Bluestein.
+bool use_mixed(std::size_t len, std::size_t bins) {
+    if (!mixed_supported(len)) return false;
+    const std::size_t padded = smooth_length(len + bins);
+    if (padded == 0) return true;
+    const double bluestein = 3.0 * mixed_cost(padded) + 30.0 * static_cast<double>(padded);
+    return mixed_cost(len) <= bluestein;
+}
+
+Layout layout(std::size_t n) {
+    Layout lay;
+    const bool even = n % 2 == 0;
+    lay.len = even ? n / 2 : n;
+    const std::size_t bins = even ? lay.len : n / 2 + 1;
+    if (use_mixed(lay.len, bins)) {
+        lay.method = even ? Method::packed : Method::complex;
+        lay.mixed = mixed_plan(lay.len);
+        // Unpacking writes bin n/2 one past the complex transform.
+        lay.buffer = align8(2 * static_cast<std::uint64_t>(lay.len + (even ? 1 : 0)));
+        const std::uint64_t total = 2 * static_cast<std::uint64_t>(lay.buffer) + lay.mixed.tw_doubles;
+        lay.doubles = total <= SIZE_MAX ? static_cast<std::size_t>(total) : 0;
+        return lay;
+    }
+    lay.method = even ? Method::packed_padded : Method::real_padded;
+    lay.padded = bluestein_plan(lay.len, bins);
+    const std::size_t work = bluestein_doubles(lay.padded);
+    if (work == 0) return lay;
+    // Unpacking needs its own table of W_n^k, k <= n/4.
+    const std::uint64_t total = work + (even ? align8(2 * static_cast<std::uint64_t>(lay.len / 2 + 1)) : 0);
+    lay.doubles = total <= SIZE_MAX ? static_cast<std::size_t>(total) : 0;
+    return lay;
+}
+
+void unpack(double* z, std::size_t n, double* table) {
+    const std::size_t m = n / 2;
+    unit_roots(n, m / 2 + 1, reinterpret_cast<Complex*>(table));
+    if (active_isa() == Isa::avx2_fma) {
+        avx2::unpack_real(z, m, table);
+    } else {
+        sse2::unpack_real(z, m, table);
+    }
+}
+
+}  // namespace
+
 std::size_t real_dft_scratch_bytes(std::size_t n) {
-    std::size_t bins = n / 2 + 1;
-    if (bins > SIZE_MAX / sizeof(Complex)) return 0;
-    return bins * sizeof(Complex);
+    if (n == 0) return 0;
+    const Layout lay = layout(n);
+    if (lay.doubles == 0 || lay.doubles > SIZE_MAX / sizeof(double)) return 0;
+    return lay.doubles * sizeof(double);
 }
 
 const Complex* real_dft(const double* x, std::size_t n, void* scratch) {
-    Complex* out = static_cast<Complex*>(scratch);
-    const double twoPi = 6.283185307179586476925286766559;
-    for (std::size_t k = 0; k <= n / 2; ++k) {
-        double re = 0.0, im = 0.0;
-        for (std::size_t j = 0; j < n; ++j) {
-            std::uint64_t r = (static_cast<std::uint64_t>(k) * j) % n;
-            double a = twoPi * static_cast<double>(r) / static_cast<double>(n);
-            re += x[j] * std::cos(a);
-            im -= x[j] * std::sin(a);
+    const Layout lay = layout(n);
+    double* work = static_cast<double*>(scratch);
+    double* z = nullptr;
+    switch (lay.method) {
+        case Method::packed: {
+            double* a = work;
+            double* b = work + lay.buffer;
+            double* tw = work + 2 * lay.buffer;
+            mixed_twiddles(lay.mixed, tw);
+            z = mixed_run(lay.mixed, tw, x, a, b);
+            unpack(z, n, z == a ? b : a);
+            break;
         }
-        out[k] = {re, im};
+        case Method::complex: {
+            double* a = work;
+            double* b = work + lay.buffer;
+            double* tw = work + 2 * lay.buffer;
+            mixed_twiddles(lay.mixed, tw);
+            for (std::size_t j = 0; j < n; ++j) {
+                a[2 * j] = x[j];
+                a[2 * j + 1] = 0.0;
+            }
+            z = mixed_run(lay.mixed, tw, a, a, b);
+            break;
+        }
+        case Method::packed_padded:
+            z = bluestein_run(lay.padded, x, true, work);
+            unpack(z, n, work + bluestein_doubles(lay.padded));
+            break;
+        case Method::real_padded:
+            z = bluestein_run(lay.padded, x, false, work);
+            break;
     }
-    return out;
+    return reinterpret_cast<const Complex*>(z);
 }
 
 }  // namespace tarvex

@@ -56,6 +56,8 @@ extern "C" {
  * Returns nos, or -1 with both outputs untouched when samples, spectrum or
  * frequency is null, when numberOfSamplesRemoved >= numberOfSamples, when nos
  * exceeds INT32_MAX, or when scratch memory for nos samples cannot be had.
+ * Loading the library runs its start-up; when that fails, Windows refuses the
+ * load, while on Linux, whose loader cannot refuse, every call returns -1.
  * The call keeps no state, is safe to make from several threads at once, and
  * leaves the caller's floating-point environment as it found it.
  */

@@ -1,5 +1,5 @@
 # Reads the dynamic symbol table of LIB and expects exactly one defined
-# function, ComputeSpectrum.
+# function, ComputeSpectrum; with MAJOR, also checks the SONAME.
 execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
@@ -13,4 +13,16 @@ foreach(line IN LISTS lines)
 endforeach()
 if(NOT functions STREQUAL "ComputeSpectrum")
   message(FATAL_ERROR "expected exactly ComputeSpectrum, found: ${functions}\n${out}")
+endif()
+
+# The SONAME names the major version, so that an incompatible release is a
+# different file to the loader.
+if(DEFINED MAJOR)
+  execute_process(COMMAND objdump -p ${LIB} OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "objdump failed on ${LIB}")
+  endif()
+  if(NOT dyn MATCHES "SONAME +libtarvex\\.so\\.${MAJOR}\n")
+    message(FATAL_ERROR "expected SONAME libtarvex.so.${MAJOR}\n${dyn}")
+  endif()
 endif()

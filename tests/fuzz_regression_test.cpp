@@ -11,10 +11,11 @@
 namespace {
 
 // |X| beyond about 1e154 overflowed re^2 + im^2 and gave an infinite
-// amplitude, though the amplitude itself is as large as the samples.
-TEST(FuzzRegression, HugeFiniteSamplesGiveFiniteAmplitudes) {
+// amplitude, though the amplitude itself is as large as the samples; below
+// about 1e-154 the squares lose their digits the same way.
+TEST(FuzzRegression, ExtremeFiniteSamplesGiveTheirAmplitudes) {
     const double pi = 3.14159265358979323846;
-    for (double a : {1e160, 1e200, 1e300}) {
+    for (double a : {1e-300, 1e-160, 1e160, 1e200, 1e300}) {
         const std::uint32_t n = 32, k0 = 5;
         std::vector<double> x(n), s(n), f(n);
         for (std::uint32_t j = 0; j < n; ++j) x[j] = a * std::cos(2 * pi * k0 * j / n);

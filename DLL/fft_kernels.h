@@ -1,0 +1,282 @@
+// The radix passes, the real-input unpacking and the pointwise products,
+// written once against a vector layer S (simd_sse2.h, simd_avx2.h). Each
+// instruction set's source includes its layer and then this header, so that
+// the baseline and the vector paths run the same algorithm. Everything here
+// has internal linkage: copies compiled for different instruction sets must
+// never be merged by the linker.
+//
+// A pass is one Stockham step (Van Loan, Computational Frameworks for the FFT,
+// 1.7): with s = n / r, it reads x[k + l j + s q] (q = 0 .. r-1), multiplies
+// by W_{lr}^(qk), takes a length-r DFT, and writes y[k + l p + l r j]. The
+// output is in natural order after the last pass, so no bit reversal is needed.
+#ifndef TARVEX_FFT_KERNELS_H
+#define TARVEX_FFT_KERNELS_H
+
+#include <cstddef>
+#include <cstring>
+
+#include "mixed_radix.h"
+
+namespace tarvex {
+namespace {
+
+// cos and sin of 2 pi t / r for t = 0 .. r-1, interleaved.
+constexpr double kRoots3[] = {1.0, 0.0, -0.5, 0.86602540378443864676,
+                              -0.5, -0.86602540378443864676};
+constexpr double kRoots5[] = {1.0, 0.0,
+                              0.30901699437494742410, 0.95105651629515357212,
+                              -0.80901699437494742410, 0.58778525229247312917,
+                              -0.80901699437494742410, -0.58778525229247312917,
+                              0.30901699437494742410, -0.95105651629515357212};
+constexpr double kRoots7[] = {1.0, 0.0,
+                              0.62348980185873353053, 0.78183148246802980871,
+                              -0.22252093395631440429, 0.97492791218182360702,
+                              -0.90096886790241912624, 0.43388373911755812048,
+                              -0.90096886790241912624, -0.43388373911755812048,
+                              -0.22252093395631440429, -0.97492791218182360702,
+                              0.62348980185873353053, -0.78183148246802980871};
+constexpr double kSqrtHalf = 0.70710678118654752440;
+
+template <class S>
+inline void dft2(typename S::V* x) {
+    auto a = x[0], b = x[1];
+    x[0] = S::add(a, b);
+    x[1] = S::sub(a, b);
+}
+
+template <class S>
+inline void dft4(typename S::V& x0, typename S::V& x1, typename S::V& x2, typename S::V& x3) {
+    auto a0 = S::add(x0, x2), a1 = S::sub(x0, x2);
+    auto a2 = S::add(x1, x3), a3 = S::mul_neg_i(S::sub(x1, x3));
+    x0 = S::add(a0, a2);
+    x2 = S::sub(a0, a2);
+    x1 = S::add(a1, a3);
+    x3 = S::sub(a1, a3);
+}
+
+template <class S>
+inline void dft8(typename S::V* x) {
+    auto e0 = x[0], e1 = x[2], e2 = x[4], e3 = x[6];
+    auto o0 = x[1], o1 = x[3], o2 = x[5], o3 = x[7];
+    dft4<S>(e0, e1, e2, e3);
+    dft4<S>(o0, o1, o2, o3);
+    // o_k *= W_8^k: (1 - i)/sqrt2, -i, (-1 - i)/sqrt2.
+    o1 = S::scale(S::add(o1, S::mul_neg_i(o1)), kSqrtHalf);
+    o2 = S::mul_neg_i(o2);
+    o3 = S::scale(S::sub(S::mul_neg_i(o3), o3), kSqrtHalf);
+    x[0] = S::add(e0, o0);
+    x[4] = S::sub(e0, o0);
+    x[1] = S::add(e1, o1);
+    x[5] = S::sub(e1, o1);
+    x[2] = S::add(e2, o2);
+    x[6] = S::sub(e2, o2);
+    x[3] = S::add(e3, o3);
+    x[7] = S::sub(e3, o3);
+}
+
+// Length-r DFT for odd r, from the symmetric and antisymmetric sums of
+// x[q] and x[r-q]: y[p] = x0 + sum cos(2 pi pq/r) (x[q] + x[r-q])
+//                          - i sum sin(2 pi pq/r) (x[q] - x[r-q]).
+// R is a compile-time radix, or 0 for the runtime radix r.
+template <class S, int R>
+inline void dft_odd(typename S::V* x, std::size_t r, const double* cs) {
+    using V = typename S::V;
+    constexpr std::size_t kMax = R ? (R - 1) / 2 : (kMaxGenericRadix - 1) / 2;
+    const std::size_t n = R ? R : r;
+    const std::size_t h = (n - 1) / 2;
+    V sum[kMax], dif[kMax];
+    const V x0 = x[0];
+    V y0 = x0;
+    for (std::size_t q = 1; q <= h; ++q) {
+        sum[q - 1] = S::add(x[q], x[n - q]);
+        dif[q - 1] = S::sub(x[q], x[n - q]);
+        y0 = S::add(y0, sum[q - 1]);
+    }
+    for (std::size_t p = 1; p <= h; ++p) {
+        V re = x0, im = S::zero();
+        std::size_t t = 0;
+        for (std::size_t q = 1; q <= h; ++q) {
+            t += p;
+            if (t >= n) t -= n;
+            re = S::madd(re, sum[q - 1], cs[2 * t]);
+            im = S::madd(im, dif[q - 1], cs[2 * t + 1]);
+        }
+        const V u = S::mul_neg_i(im);
+        x[p] = S::add(re, u);
+        x[n - p] = S::sub(re, u);
+    }
+    x[0] = y0;
+}
+
+template <class S, int R>
+inline void dft(typename S::V* x, std::size_t r, const double* roots) {
+    if constexpr (R == 2) {
+        dft2<S>(x);
+    } else if constexpr (R == 3) {
+        dft_odd<S, 3>(x, 3, kRoots3);
+    } else if constexpr (R == 4) {
+        dft4<S>(x[0], x[1], x[2], x[3]);
+    } else if constexpr (R == 5) {
+        dft_odd<S, 5>(x, 5, kRoots5);
+    } else if constexpr (R == 7) {
+        dft_odd<S, 7>(x, 7, kRoots7);
+    } else if constexpr (R == 8) {
+        dft8<S>(x);
+    } else {
+        dft_odd<S, 0>(x, r, roots);
+    }
+}
+
+// The generic pass's radix is known only at run time, so the compiler cannot
+// see that its registers are all loaded; clearing them keeps it quiet.
+template <class T, int R>
+inline void clear_generic(typename T::V* x) {
+    if constexpr (R == 0) {
+        for (std::size_t q = 0; q < kMaxGenericRadix; ++q) x[q] = T::zero();
+    }
+}
+
+// The first pass (l = 1) has no twiddles; it runs across j, where the inputs
+// are contiguous and each lane's outputs lie r apart.
+template <class T, int R>
+inline void butterfly_first(const double* in, double* out, std::size_t j, std::size_t s,
+                            std::size_t r, const double* roots) {
+    typename T::V x[R ? R : kMaxGenericRadix];
+    clear_generic<T, R>(x);
+    for (std::size_t q = 0; q < r; ++q) x[q] = T::load(in + 2 * (j + q * s));
+    dft<T, R>(x, r, roots);
+    for (std::size_t p = 0; p < r; ++p) T::store_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
+}
+
+// A later pass at columns k .. k + width - 1 of group j.
+template <class T, int R, bool Powers>
+inline void butterfly(const double* in, double* out, std::size_t k, std::size_t j,
+                      std::size_t l, std::size_t s, std::size_t r, const double* tw,
+                      const double* roots) {
+    using V = typename T::V;
+    V x[R ? R : kMaxGenericRadix];
+    clear_generic<T, R>(x);
+    const double* src = in + 2 * (k + l * j);
+    x[0] = T::load(src);
+    if constexpr (Powers) {
+        // W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k): at most three products deep.
+        V w[R ? R : kMaxGenericRadix];
+        w[1] = T::load(tw + 2 * k);
+        for (std::size_t q = 2; q < r; ++q) w[q] = T::cmul(w[q / 2], w[q - q / 2]);
+        for (std::size_t q = 1; q < r; ++q) x[q] = T::cmul(T::load(src + 2 * q * s), w[q]);
+    } else {
+        for (std::size_t q = 1; q < r; ++q)
+            x[q] = T::cmul(T::load(src + 2 * q * s), T::load(tw + 2 * ((q - 1) * l + k)));
+    }
+    dft<T, R>(x, r, roots);
+    double* dst = out + 2 * (k + l * r * j);
+    for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * p * l, x[p]);
+}
+
+template <class S, int R, bool Powers>
+void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n) {
+    using N1 = typename S::Narrow;
+    constexpr std::size_t w = S::width;
+    const std::size_t r = R ? R : st.radix;
+    const std::size_t l = st.l, s = n / r, m = s / l;
+    const double* roots = tw + st.roots;
+    const double* t = tw + st.tw;
+    if (l == 1) {
+        std::size_t j = 0;
+        for (; j + w <= m; j += w) butterfly_first<S, R>(in, out, j, s, r, roots);
+        for (; j < m; ++j) butterfly_first<N1, R>(in, out, j, s, r, roots);
+        return;
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+        std::size_t k = 0;
+        for (; k + w <= l; k += w) butterfly<S, R, Powers>(in, out, k, j, l, s, r, t, roots);
+        for (; k < l; ++k) butterfly<N1, R, Powers>(in, out, k, j, l, s, r, t, roots);
+    }
+}
+
+template <class S, int R>
+void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n) {
+    if (st.powers) {
+        run_pass<S, R, true>(st, tw, in, out, n);
+    } else {
+        run_pass<S, R, false>(st, tw, in, out, n);
+    }
+}
+
+template <class S>
+double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, double* a,
+                  double* b) {
+    const std::size_t n = plan.n;
+    if (plan.count == 0) {
+        if (in != a) std::memcpy(a, in, 2 * n * sizeof(double));
+        return a;
+    }
+    const double* src = in;
+    double* dst = in == a ? b : a;
+    for (int i = 0; i < plan.count; ++i) {
+        const Stage& st = plan.stage[i];
+        switch (st.radix) {
+            case 2: run_pass<S, 2>(st, tw, src, dst, n); break;
+            case 3: run_pass<S, 3>(st, tw, src, dst, n); break;
+            case 4: run_pass<S, 4>(st, tw, src, dst, n); break;
+            case 5: run_pass<S, 5>(st, tw, src, dst, n); break;
+            case 7: run_pass<S, 7>(st, tw, src, dst, n); break;
+            case 8: run_pass<S, 8>(st, tw, src, dst, n); break;
+            default: run_pass<S, 0>(st, tw, src, dst, n); break;
+        }
+        src = dst;
+        dst = dst == a ? b : a;
+    }
+    return dst == a ? b : a;
+}
+
+// From Z, the length-m transform of z[j] = x[2j] + i x[2j+1], the first m+1
+// bins of the length-2m transform of x, in place (z holds m+1 values):
+//   X[k] = E - i W^k O,  X[m-k] = conj(E + i W^k O),
+//   E = (Z[k] + conj Z[m-k]) / 2,  O = (Z[k] - conj Z[m-k]) / 2,  W = e^(-i pi/m).
+// w[k] = W^k for k = 0 .. m/2.
+template <class T>
+inline void unpack_pair(double* z, std::size_t m, const double* w, std::size_t k) {
+    using V = typename T::V;
+    constexpr std::size_t width = T::width;
+    double* lo = z + 2 * k;
+    double* hi = z + 2 * (m - k - (width - 1));
+    const V a = T::load(lo);
+    const V b = T::conj(T::reverse(T::load(hi)));
+    const V e = T::scale(T::add(a, b), 0.5);
+    const V o = T::scale(T::sub(a, b), 0.5);
+    const V t = T::mul_neg_i(T::cmul(T::load(w + 2 * k), o));
+    T::store(lo, T::add(e, t));
+    T::store(hi, T::reverse(T::conj(T::sub(e, t))));
+}
+
+template <class S>
+void unpack_real(double* z, std::size_t m, const double* w) {
+    const double re = z[0], im = z[1];
+    z[0] = re + im;
+    z[1] = 0.0;
+    z[2 * m] = re - im;
+    z[2 * m + 1] = 0.0;
+    const std::size_t h = (m - 1) / 2;  // pairs (k, m-k) with k < m-k
+    std::size_t k = 1;
+    for (; k + S::width - 1 <= h; k += S::width) unpack_pair<S>(z, m, w, k);
+    for (; k <= h; ++k) unpack_pair<typename S::Narrow>(z, m, w, k);
+    if (m % 2 == 0 && m > 0) z[2 * (m / 2) + 1] = -z[2 * (m / 2) + 1];
+}
+
+// a[k] = conj(a[k] b[k]) * c for k < count.
+template <class S>
+void conj_product(double* a, const double* b, std::size_t count, double c) {
+    using N1 = typename S::Narrow;
+    std::size_t k = 0;
+    for (; k + S::width <= count; k += S::width)
+        S::store(a + 2 * k, S::scale(S::conj(S::cmul(S::load(a + 2 * k), S::load(b + 2 * k))), c));
+    for (; k < count; ++k)
+        N1::store(a + 2 * k,
+                  N1::scale(N1::conj(N1::cmul(N1::load(a + 2 * k), N1::load(b + 2 * k))), c));
+}
+
+}  // namespace
+}  // namespace tarvex
+
+#endif

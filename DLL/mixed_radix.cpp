@@ -1,0 +1,135 @@
+// Factorisation of a length into radix passes, their twiddle table, and the
+// dispatch of the passes to the instruction set chosen at start-up.
+#include "mixed_radix.h"
+
+#include "cpu.h"
+#include "fft_isa.h"
+#include "real_dft.h"
+#include "trig.h"
+
+namespace tarvex {
+
+namespace {
+
+// Passes whose l reaches this keep only W^k and form W^(qk) on the fly: their
+// full table would not fit in L2 and would cost as much memory traffic as
+// the data it multiplies.
+constexpr std::size_t kFullTableLimit = 4096;
+
+std::size_t align8(std::size_t doubles) { return (doubles + 7) & ~static_cast<std::size_t>(7); }
+
+// Rough arithmetic per point of one pass, twiddle products included.
+double pass_cost(std::size_t r) {
+    switch (r) {
+        case 2: return 5.0;
+        case 4: return 8.5;
+        case 8: return 12.0;
+        default: return 2.0 * static_cast<double>(r) + 6.0;
+    }
+}
+
+// The radices of n: powers of two as 8s with at most two 4s or one 2, then the
+// odd primes in increasing order. A power-of-two pass goes first so that every
+// later pass has an even l, which the two-wide vector kernels need for no tail.
+int factorise(std::size_t n, std::uint32_t* radix) {
+    int count = 0;
+    int twos = 0;
+    while (n % 2 == 0) {
+        n /= 2;
+        ++twos;
+    }
+    if (twos % 3 == 1 && twos >= 4) {
+        radix[count++] = 4;
+        radix[count++] = 4;
+        twos -= 4;
+    } else if (twos % 3 == 1) {
+        radix[count++] = 2;
+        twos -= 1;
+    } else if (twos % 3 == 2) {
+        radix[count++] = 4;
+        twos -= 2;
+    }
+    for (; twos > 0; twos -= 3) radix[count++] = 8;
+    for (std::size_t p = 3; p * p <= n; p += 2) {
+        while (n % p == 0) {
+            radix[count++] = static_cast<std::uint32_t>(p);
+            n /= p;
+        }
+    }
+    if (n > 1) radix[count++] = static_cast<std::uint32_t>(n);
+    return count;
+}
+
+}  // namespace
+
+bool mixed_supported(std::size_t n) {
+    if (n == 0) return false;
+    for (std::size_t p = 2; p <= kMaxGenericRadix; ++p) {
+        while (n % p == 0) n /= p;
+    }
+    return n == 1;
+}
+
+double mixed_cost(std::size_t n) {
+    std::uint32_t radix[kMaxStages];
+    const int count = factorise(n, radix);
+    double per_point = 0.0;
+    for (int i = 0; i < count; ++i) per_point += pass_cost(radix[i]);
+    return per_point * static_cast<double>(n);
+}
+
+MixedPlan mixed_plan(std::size_t n, bool compact) {
+    MixedPlan plan;
+    plan.n = n;
+    std::uint32_t radix[kMaxStages];
+    plan.count = n > 1 ? factorise(n, radix) : 0;
+    std::size_t l = 1, at = 0;
+    for (int i = 0; i < plan.count; ++i) {
+        Stage& st = plan.stage[i];
+        st.radix = radix[i];
+        st.l = l;
+        st.powers = l >= kFullTableLimit || (compact && i == plan.count - 1);
+        st.tw = at;
+        if (l > 1) at = align8(at + 2 * (st.powers ? l : (st.radix - 1) * l));
+        st.roots = at;
+        if (st.radix > 8) at = align8(at + 2 * st.radix);
+        l *= st.radix;
+    }
+    plan.tw_doubles = at;
+    return plan;
+}
+
+void mixed_twiddles(const MixedPlan& plan, double* tw) {
+    for (int i = 0; i < plan.count; ++i) {
+        const Stage& st = plan.stage[i];
+        const std::size_t r = st.radix, l = st.l, big = r * l;
+        if (l > 1) {
+            Complex* row = reinterpret_cast<Complex*>(tw + st.tw);
+            if (st.powers) {
+                unit_roots(big, l, row);
+            } else {
+                // W^t for t = 0 .. (r-1)(l-1), then spread in place to rows
+                // row[(q-1) l + k] = W^(qk). Rows from the last, columns from
+                // the right: every value is read before its slot is written.
+                unit_roots(big, (r - 1) * (l - 1) + 1, row);
+                for (std::size_t q = r - 1; q >= 2; --q) {
+                    for (std::size_t k = l; k-- > 0;) row[(q - 1) * l + k] = row[q * k];
+                }
+            }
+        }
+        if (r > 8) {
+            Complex* roots = reinterpret_cast<Complex*>(tw + st.roots);
+            unit_roots(r, r, roots);
+            // cos and sin of 2 pi t / r: the roots are e^(-2 pi i t / r).
+            for (std::size_t t = 0; t < r; ++t) roots[t].im = -roots[t].im;
+        }
+    }
+}
+
+double* mixed_run(const MixedPlan& plan, const double* tw, const double* in, double* a,
+                  double* b) {
+    if (active_isa() == Isa::avx2_fma) return avx2::run_mixed(plan, tw, in, a, b);
+    return sse2::run_mixed(plan, tw, in, a, b);
+}
+
+}  // namespace tarvex

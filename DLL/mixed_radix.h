@@ -1,0 +1,57 @@
+// The mixed-radix complex transform: a plan of radix passes for one length,
+// built per call into caller-provided memory, and its execution.
+#ifndef TARVEX_MIXED_RADIX_H
+#define TARVEX_MIXED_RADIX_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarvex {
+
+// The largest prime that the generic odd-radix pass handles; lengths with a
+// larger prime factor go to the padded or prime-length algorithms.
+constexpr std::size_t kMaxGenericRadix = 31;
+
+// One Stockham pass: combines n/(l*radix) groups of radix transforms of
+// length l into transforms of length l*radix.
+struct Stage {
+    std::uint32_t radix;
+    bool powers;       // twiddle table holds W^k only; W^(qk) are formed in the pass
+    std::size_t l;
+    std::size_t tw;    // offset, in doubles, of this pass's twiddles
+    std::size_t roots; // offset of the radix's own roots (generic pass only)
+};
+
+constexpr int kMaxStages = 32;  // a length below 2^32 has at most 32 factors
+
+struct MixedPlan {
+    std::size_t n = 0;
+    int count = 0;
+    Stage stage[kMaxStages];
+    std::size_t tw_doubles = 0;  // size of the twiddle table
+};
+
+// true when every prime factor of n is at most kMaxGenericRadix.
+bool mixed_supported(std::size_t n);
+
+// Estimated cost of a transform of length n (supported), in the units of
+// choose_algorithm's comment: roughly arithmetic operations per call.
+double mixed_cost(std::size_t n);
+
+// Factorises n (n >= 1, supported) into passes and lays out their twiddles.
+// compact keeps the table near n/8 values rather than n, for callers that
+// hold several buffers of length n.
+MixedPlan mixed_plan(std::size_t n, bool compact = false);
+
+// Fills the plan's twiddle table, plan.tw_doubles doubles.
+void mixed_twiddles(const MixedPlan& plan, double* tw);
+
+// Transforms plan.n complex values (interleaved re, im) from in, using a and b
+// (plan.n complex each, distinct, either may be in) in turn; returns a or b,
+// whichever holds the result. in is read only by the first pass.
+double* mixed_run(const MixedPlan& plan, const double* tw, const double* in, double* a,
+                  double* b);
+
+}  // namespace tarvex
+
+#endif

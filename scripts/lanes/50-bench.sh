@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The benchmark in its quick mode, as a smoke test: it fails when tarvex's
+# output disagrees with FFTW's, never because of a time. Its own build
+# directory, so a developer's build/bench keeps its settings.
+set -euo pipefail
+cmake --preset bench -B build/bench-lane -DTARVEX_WERROR=ON \
+  -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_EXAMPLES=OFF
+cmake --build build/bench-lane -j4
+build/bench-lane/bench/tarvex_bench --quick

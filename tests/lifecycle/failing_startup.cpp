@@ -1,0 +1,16 @@
+// Test-only start-up that always fails, to prove that a failed start-up
+// refuses the load (Windows) or every call (Linux).
+#include "startup.h"
+
+#include "report_to_host.h"
+
+namespace tarvex {
+
+bool library_start() noexcept {
+    tarvex_test::report_to_host("start");
+    return false;
+}
+
+void library_stop() noexcept { tarvex_test::report_to_host("stop"); }
+
+}  // namespace tarvex

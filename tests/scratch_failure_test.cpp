@@ -1,0 +1,97 @@
+// Scratch memory that cannot be had, against the tarvex_failing_alloc variant:
+// every allocation of a call is failed in turn, and each time the call
+// returns -1, leaves the outputs as they were, throws nothing and leaks nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "failing_scratch.h"
+#include "spectrum_support.h"
+#include "tarvex.h"
+
+namespace tarvex_test {
+namespace {
+
+constexpr double kSentinel = -123456.75;
+
+class ScratchFailure : public ::testing::TestWithParam<std::size_t> {
+protected:
+    void TearDown() override { failing_scratch_arm(0, 0); }
+};
+
+TEST_P(ScratchFailure, EachFailedAllocationGivesMinusOneAndLeavesNothingBehind) {
+    const std::size_t n = GetParam();
+    const std::vector<double> x = random_signal(n, 51);
+    const std::uint32_t count = static_cast<std::uint32_t>(n);
+
+    failing_scratch_arm(0, 0);
+    const Result good = compute(x, kAmplitude);
+    const std::uint64_t allocations = failing_scratch_requests();
+    ASSERT_EQ(good.bins, static_cast<std::int32_t>(n));
+    ASSERT_GE(allocations, 1u);
+    ASSERT_EQ(failing_scratch_outstanding(), 0);
+
+    for (std::uint64_t k = 1; k <= allocations; ++k) {
+        for (int failLater : {0, 1}) {
+            for (std::int32_t type : {kAmplitude, kPhase}) {
+                std::vector<double> samples = x, spectrum(n, kSentinel), frequency(n, kSentinel);
+                failing_scratch_arm(k, failLater);
+                std::int32_t result = 0;
+                EXPECT_NO_THROW(result = ComputeSpectrum(samples.data(), count, 0, 1.0, type,
+                                                         spectrum.data(), frequency.data()));
+                EXPECT_EQ(result, -1) << "allocation " << k << " of " << allocations;
+                EXPECT_EQ(failing_scratch_outstanding(), 0) << "allocation " << k;
+                for (std::size_t i = 0; i < n; ++i) {
+                    EXPECT_EQ(spectrum[i], kSentinel) << "allocation " << k << ", bin " << i;
+                    EXPECT_EQ(frequency[i], kSentinel) << "allocation " << k << ", bin " << i;
+                }
+                EXPECT_EQ(std::memcmp(samples.data(), x.data(), n * sizeof(double)), 0);
+            }
+        }
+    }
+
+    // The failures leave nothing behind that changes the next call.
+    failing_scratch_arm(0, 0);
+    const Result again = compute(x, kAmplitude);
+    EXPECT_EQ(std::memcmp(again.spectrum.data(), good.spectrum.data(), n * sizeof(double)), 0);
+    EXPECT_EQ(failing_scratch_outstanding(), 0);
+}
+
+// Lengths that take different paths through the transform.
+INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, ScratchFailure,
+                         ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{7},
+                                           std::size_t{64}, std::size_t{97}, std::size_t{1000},
+                                           std::size_t{4099}, std::size_t{10403}),
+                         [](const auto& p) { return length_name(p.param); });
+
+TEST(ComputeSpectrum, RejectedCallsAllocateNothing) {
+    double samples[4] = {1, 2, 3, 4}, spectrum[4], frequency[4];
+    failing_scratch_arm(0, 0);
+    EXPECT_EQ(ComputeSpectrum(nullptr, 4, 0, 1.0, kAmplitude, spectrum, frequency), -1);
+    EXPECT_EQ(ComputeSpectrum(samples, 4, 0, 1.0, kAmplitude, nullptr, frequency), -1);
+    EXPECT_EQ(ComputeSpectrum(samples, 4, 0, 1.0, kAmplitude, spectrum, nullptr), -1);
+    EXPECT_EQ(ComputeSpectrum(samples, 4, 4, 1.0, kAmplitude, spectrum, frequency), -1);
+    EXPECT_EQ(ComputeSpectrum(samples, 0, 0, 1.0, kAmplitude, spectrum, frequency), -1);
+    EXPECT_EQ(ComputeSpectrum(samples, UINT32_MAX, 0, 1.0, kAmplitude, spectrum, frequency), -1);
+    EXPECT_EQ(failing_scratch_requests(), 0u);
+}
+
+// The largest bin count the result can hold, with no memory to be had: the
+// call gives up before it reads a sample (the pointer faults on any read),
+// whether its scratch size does not fit a size_t (32-bit) or its allocation fails.
+TEST(ComputeSpectrum, LargestLengthWithoutMemoryGivesMinusOneBeforeReadingSamples) {
+    const double* unreadable = reinterpret_cast<const double*>(std::uintptr_t{8});
+    double spectrum = kSentinel, frequency = kSentinel;
+    failing_scratch_arm(1, 1);
+    EXPECT_EQ(ComputeSpectrum(unreadable, 0x7fffffffu, 0, 1.0, kAmplitude, &spectrum, &frequency), -1);
+    EXPECT_EQ(ComputeSpectrum(unreadable, UINT32_MAX, 0x80000000u, 1.0, kPhase, &spectrum, &frequency), -1);
+    failing_scratch_arm(0, 0);
+    EXPECT_EQ(failing_scratch_outstanding(), 0);
+    EXPECT_EQ(spectrum, kSentinel);
+    EXPECT_EQ(frequency, kSentinel);
+}
+
+}  // namespace
+}  // namespace tarvex_test

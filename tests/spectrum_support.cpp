@@ -1,0 +1,95 @@
+#include "spectrum_support.h"
+
+#include <cmath>
+#include <random>
+
+#include "tarvex.h"
+
+namespace tarvex_test {
+
+namespace {
+constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
+constexpr long double kPi = kTwoPi / 2;
+}  // namespace
+
+Result compute(const std::vector<double>& x, std::int32_t typeOfSpectrum,
+               double samplingFrequency) {
+    Result r;
+    r.spectrum.assign(x.size(), -7.0);
+    r.frequency.assign(x.size(), -7.0);
+    r.bins = ComputeSpectrum(x.data(), static_cast<std::uint32_t>(x.size()), 0, samplingFrequency,
+                             typeOfSpectrum, r.spectrum.data(), r.frequency.data());
+    return r;
+}
+
+std::vector<std::complex<long double>> measured_bins(const std::vector<double>& x) {
+    const Result amplitude = compute(x, kAmplitude);
+    const Result phase = compute(x, kPhase);
+    const long double n = static_cast<long double>(x.size());
+    std::vector<std::complex<long double>> bins(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        const long double magnitude = amplitude.spectrum[k] * (k == 0 ? n : n / 2);
+        bins[k] = std::polar(magnitude, static_cast<long double>(phase.spectrum[k]) * kPi / 180);
+    }
+    return bins;
+}
+
+std::vector<double> random_signal(std::size_t n, std::uint64_t seed) {
+    // mt19937_64 is specified bit for bit; the distributions of <random> are not.
+    std::mt19937_64 bits(seed);
+    std::vector<double> x(n);
+    for (double& v : x) v = static_cast<double>(bits() >> 11) * 0x1p-52 - 1.0;
+    return x;
+}
+
+std::complex<long double> root_of_unity(std::uint64_t m, std::uint64_t n) {
+    const long double angle = kTwoPi * static_cast<long double>(m % n) / static_cast<long double>(n);
+    return {std::cos(angle), -std::sin(angle)};
+}
+
+std::vector<std::complex<long double>> reference_dft(const std::vector<double>& x) {
+    const std::size_t n = x.size();
+    std::vector<std::complex<long double>> w(n), X(n);
+    for (std::size_t m = 0; m < n; ++m) w[m] = root_of_unity(m, n);
+    for (std::size_t k = 0; k < n; ++k) {
+        long double re = 0, im = 0;
+        std::size_t m = 0;  // k j mod n, stepped so that it never overflows
+        for (std::size_t j = 0; j < n; ++j) {
+            re += x[j] * w[m].real();
+            im += x[j] * w[m].imag();
+            m += k;
+            if (m >= n) m -= n;
+        }
+        X[k] = {re, im};
+    }
+    return X;
+}
+
+std::vector<long double> amplitudes(const std::vector<std::complex<long double>>& X) {
+    const long double n = static_cast<long double>(X.size());
+    std::vector<long double> a(X.size());
+    for (std::size_t k = 0; k < X.size(); ++k) a[k] = std::abs(X[k]) * (k == 0 ? 1 : 2) / n;
+    return a;
+}
+
+double accuracy_bound(std::size_t n) {
+    int L = 1;
+    while ((std::size_t{1} << L) < n) ++L;
+    std::size_t rest = n;
+    for (std::size_t p : {2, 3, 5, 7})
+        while (rest % p == 0) rest /= p;
+    const double eps = 0x1p-52;
+    return rest == 1 ? 4 * eps * (L + 2) : 12 * eps * (L + 4);
+}
+
+std::string length_name(std::size_t n) {
+    std::string name = "N";  // appended, not operator+, which trips g++ 12's -Wrestrict
+    name += std::to_string(n);
+    return name;
+}
+
+long double angle_difference(long double a, long double b) {
+    return std::remainder(a - b, 360.0L);
+}
+
+}  // namespace tarvex_test
