@@ -1,38 +1,24 @@
-// Amplitude (bin 0 scaled by 1/nos, every other bin by 2/nos), phase in
-// degrees, or zeros; and the frequency of every bin, rate / nos * k.
+// The per-bin pass: the baseline kernel and the choice of kernel.
 #include "bins.h"
 
-#include <cmath>
+#include "bins_kernel.h"
+#include "cpu.h"
+#include "kernel_paths.h"
+#include "lanes_sse2.h"
 
 namespace tarvex {
 
-namespace {
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
-// Bin k of the full spectrum, from the half spectrum of real input.
-inline Complex bin(const Complex* half, std::uint32_t nos, std::uint32_t k) {
-    if (k <= nos / 2) return half[k];
-    Complex c = half[nos - k];
-    return {c.re, -c.im};
+void write_bins_baseline(const Complex* half, std::uint32_t nos, double samplingFrequency,
+                         std::int32_t typeOfSpectrum, double* spectrum, double* frequency) {
+    BinKernel<Sse2Lanes>::write_bins(half, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
 }
-}  // namespace
 
 void write_bins(const Complex* half, std::uint32_t nos, double samplingFrequency,
                 std::int32_t typeOfSpectrum, double* spectrum, double* frequency) {
-    const double step = samplingFrequency / nos;
-    const double dcScale = 1.0 / nos;
-    const double scale = 2.0 / nos;
-    for (std::uint32_t i = 0; i < nos; ++i) {
-        Complex x = bin(half, nos, i);
-        double value = 0.0;
-        if (typeOfSpectrum == 0) {
-            value = (i == 0 ? dcScale : scale) * std::sqrt(x.re * x.re + x.im * x.im);
-        } else if (typeOfSpectrum == 1) {
-            value = std::atan2(x.im, x.re) * kDegreesPerRadian;
-        }
-        spectrum[i] = value;
-        frequency[i] = step * i;
-    }
+    if (active_isa() == Isa::avx2_fma)
+        write_bins_avx2(half, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
+    else
+        write_bins_baseline(half, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
 }
 
 }  // namespace tarvex

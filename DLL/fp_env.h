@@ -1,51 +1,104 @@
 // Runs a call in the default floating-point environment and gives the caller
 // back exactly the environment it had: rounding, exception masks, flags, and
 // on x86 the flush-to-zero and denormals-are-zero bits.
+//
+// On x86 the SSE control register decides everything the library computes;
+// reading it is cheap and it is written only when it differs, at entry from
+// the default and at exit from the caller's value (which also takes back any
+// flag the call raised). The library's code does no x87 arithmetic, but on
+// 32-bit x86 doubles pass through the x87 registers on their way out of a
+// function, and its control word matters to any library code that does, so
+// there the x87 control and status words are kept the same way. Elsewhere the
+// environment is saved and restored whole.
 #ifndef TARVEX_FP_ENV_H
 #define TARVEX_FP_ENV_H
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <xmmintrin.h>
+#define TARVEX_FP_ENV_X86 1
+#else
 #include <cfenv>
-
-// The SSE control and status register is saved and set by hand as well:
-// some C libraries' fegetenv/fesetenv cover only the x87 unit (MinGW-w64 on
-// 32-bit x86), which would leave SSE arithmetic in the caller's rounding mode
-// and leak its flags back to the caller.
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#  include <xmmintrin.h>
-#  define TARVEX_FP_ENV_MXCSR 1
 #endif
 
 namespace tarvex {
+
+#if defined(TARVEX_FP_ENV_X86)
+
+class DefaultFpEnv {
+public:
+    DefaultFpEnv() noexcept : csr_(_mm_getcsr()) {
+        // The flags need not be cleared: the caller's are put back at exit.
+        if ((csr_ & ~kCsrFlags) != kCsrDefault) _mm_setcsr(kCsrDefault | (csr_ & kCsrFlags));
+#if defined(__i386__)
+        __asm__ volatile("fnstcw %0" : "=m"(cw_));
+        __asm__ volatile("fnstsw %0" : "=m"(sw_));
+        if (cw_ != kCwDefault) load_cw(kCwDefault);
+#endif
+    }
+
+    ~DefaultFpEnv() {
+        if (_mm_getcsr() != csr_) _mm_setcsr(csr_);
+#if defined(__i386__)
+        unsigned short sw;
+        __asm__ volatile("fnstsw %0" : "=m"(sw));
+        if ((sw & kSwFlags) != (sw_ & kSwFlags)) restore_x87_flags();
+        if (cw_ != kCwDefault) load_cw(cw_);
+#endif
+    }
+
+    DefaultFpEnv(const DefaultFpEnv&) = delete;
+    DefaultFpEnv& operator=(const DefaultFpEnv&) = delete;
+
+private:
+    // Round to nearest, every exception masked, no flush to zero; flags 0..5.
+    static constexpr unsigned kCsrDefault = 0x1F80;
+    static constexpr unsigned kCsrFlags = 0x3F;
+    unsigned csr_;
+
+#if defined(__i386__)
+    // What the C library's default gives: every exception masked, round to
+    // nearest, 64-bit precision. Status flags are bits 0..5, with the stack
+    // fault and summary bits 6 and 7.
+    static constexpr unsigned short kCwDefault = 0x037F;
+    static constexpr unsigned short kSwFlags = 0xFF;
+    unsigned short cw_;
+    unsigned short sw_;
+
+    static void load_cw(unsigned short cw) { __asm__ volatile("fldcw %0" : : "m"(cw)); }
+
+    // Called only when the call changed the x87 flags, which the library's
+    // code never does itself.
+    void restore_x87_flags() const {
+        if ((sw_ & kSwFlags) == 0) {
+            __asm__ volatile("fnclex");
+            return;
+        }
+        // The environment image: control word, status word, then the rest.
+        unsigned short env[14];
+        __asm__ volatile("fnstenv %0" : "=m"(env));
+        env[2] = static_cast<unsigned short>((env[2] & ~kSwFlags) | (sw_ & kSwFlags));
+        __asm__ volatile("fldenv %0" : : "m"(env));
+    }
+#endif
+};
+
+#else
 
 class DefaultFpEnv {
 public:
     DefaultFpEnv() noexcept {
         std::fegetenv(&saved_);
-#if defined(TARVEX_FP_ENV_MXCSR)
-        savedCsr_ = _mm_getcsr();
-#endif
         std::fesetenv(FE_DFL_ENV);
-#if defined(TARVEX_FP_ENV_MXCSR)
-        _mm_setcsr(kDefaultCsr);
-#endif
     }
-    ~DefaultFpEnv() {
-        std::fesetenv(&saved_);
-#if defined(TARVEX_FP_ENV_MXCSR)
-        _mm_setcsr(savedCsr_);
-#endif
-    }
+    ~DefaultFpEnv() { std::fesetenv(&saved_); }
     DefaultFpEnv(const DefaultFpEnv&) = delete;
     DefaultFpEnv& operator=(const DefaultFpEnv&) = delete;
 
 private:
     std::fenv_t saved_;
-#if defined(TARVEX_FP_ENV_MXCSR)
-    // Every exception masked, round to nearest, no flush to zero, flags clear.
-    static constexpr unsigned kDefaultCsr = 0x1f80;
-    unsigned savedCsr_;
-#endif
 };
+
+#endif
 
 }  // namespace tarvex
 

@@ -41,7 +41,7 @@ constexpr double kFrequencyTolerance = 1e-15;  // relative
 
 const std::vector<uint32_t> kFullSizes = {512,   1000,   1024,    4096,     4099,
                                           65536, 65537, 100000, 1u << 20, 1000003};
-const std::vector<uint32_t> kQuickSizes = {512, 1000, 4099};
+const std::vector<uint32_t> kQuickSizes = {512, 1000, 4099, 65537};
 
 struct Options {
     std::vector<uint32_t> sizes = kFullSizes;
@@ -56,7 +56,7 @@ void usage(std::FILE* to) {
     std::fputs(
         "usage: tarvex_bench [--quick] [--sizes N,N,...] [--modes amplitude,phase]\n"
         "                    [--batches B] [--batch-ms T] [--removed R] [--no-baseline]\n"
-        "  --quick        a smoke run of a few seconds: small sizes, 3 batches of 2 ms\n"
+        "  --quick        a smoke run of a few seconds: 512 1000 4099 65537, 3 batches of 2 ms\n"
         "  --sizes        lengths nos to run (default: 512 1000 1024 4096 4099 65536\n"
         "                 65537 100000 1048576 1000003)\n"
         "  --modes        amplitude, phase or both (default both)\n"

@@ -14,6 +14,23 @@ function(tarvex_warnings target)
   endif()
 endfunction()
 
+# tarvex_avx2_sources(target): compiles the AVX2 kernels among target's
+# sources for AVX2 and FMA. They run only when active_isa() says so; only
+# their explicit fused multiply-adds fuse. 32-bit Windows keeps its stack
+# 4-byte aligned and GCC does not realign it for 32-byte spills, so there the
+# assembler turns aligned vector moves into unaligned ones.
+function(tarvex_avx2_sources target)
+  if(MSVC)
+    return()
+  endif()
+  set(opts -mavx2 -mfma -ffp-contract=off)
+  if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    list(APPEND opts -Wa,-muse-unaligned-vector-move)
+  endif()
+  set_source_files_properties(${TARVEX_AVX2_SOURCES} TARGET_DIRECTORY ${target}
+    PROPERTIES COMPILE_OPTIONS "${opts}")
+endfunction()
+
 # tarvex_add_library(name [source ...]): a shared library built from the
 # library's core sources plus the given ones. The shipped library adds the
 # real scratch allocator; tests build variants with seams of their own.
@@ -27,13 +44,11 @@ function(tarvex_add_library name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   tarvex_warnings(${name})
+  tarvex_avx2_sources(${name})
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
     # 32-bit x86: SSE2 arithmetic, never x87 extended precision.
     target_compile_options(${name} PRIVATE -msse2 -mfpmath=sse)
   endif()
-  # The AVX2 kernels, in whichever directory the target is made.
-  set_source_files_properties(${TARVEX_AVX2_SOURCES} TARGET_DIRECTORY ${name}
-    PROPERTIES COMPILE_OPTIONS "${TARVEX_AVX2_FLAGS}")
   if(MINGW)
     # name.dll beside libname.dll.a, importing only system DLLs: the
     # compiler's own runtime (libgcc, libstdc++, winpthread) is linked in.

@@ -18,16 +18,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Wine runs the Windows programs. Its prefix lives in the build folder, so a
-# run depends on no home directory; it runs headless and never offers to
-# install its .NET or HTML components.
+# Wine runs the Windows programs (tests, and their listing at ctest time),
+# with its prefix in the build folder.
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
-  find_program(TARVEX_WINE wine)
-  if(TARVEX_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-      env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
-      "WINEDLLOVERRIDES=mscoree,mshtml=" ${TARVEX_WINE})
-  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
 endif()
 
 # Programs link their runtime statically too, so Wine needs no MinGW DLLs.

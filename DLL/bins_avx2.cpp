@@ -1,0 +1,13 @@
+// The per-bin pass with AVX2 and FMA.
+#include "bins_kernel.h"
+#include "kernel_paths.h"
+#include "lanes_avx2.h"
+
+namespace tarvex {
+
+void write_bins_avx2(const Complex* half, std::uint32_t nos, double samplingFrequency,
+                     std::int32_t typeOfSpectrum, double* spectrum, double* frequency) {
+    BinKernel<Avx2Lanes>::write_bins(half, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
+}
+
+}  // namespace tarvex

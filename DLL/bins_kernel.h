@@ -1,0 +1,168 @@
+// write_bins written once over a set of vector operations (lanes_sse2.h,
+// lanes_avx2.h). Included by bins.cpp and bins_avx2.cpp only.
+//
+// One pass computes bins 0 .. nos/2 from the half spectrum, writing spectrum
+// and frequency together; a second writes the bins above nos/2 as mirror
+// images of those (amplitude unchanged, phase negated, as for the conjugate).
+//
+// The arctangent: with a = |x| and b = |y|, atan(b/a) is found from one of
+//   atan(b/a)                      for b <= a/2,
+//   pi/2 - atan(a/b)               for a <= b/2,
+//   pi/4 + atan((b - a)/(b + a))   otherwise (b - a is exact there),
+// so the polynomial only meets arguments of at most 1/2, where an odd
+// polynomial of degree 27 (near-minimax, fitted at 50 digits) is accurate to
+// well under an ulp. The quadrant of (x, y) and C's special cases (signed zeros,
+// infinities, NaN) follow from the signs and from the choices above.
+#ifndef TARVEX_BINS_KERNEL_H
+#define TARVEX_BINS_KERNEL_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "real_dft.h"
+
+namespace tarvex {
+
+template <class S>
+struct BinKernel {
+    using V = typename S::V;
+    static constexpr std::uint32_t W = S::width;
+
+    // atan2(y, x) in radians, lane by lane.
+    static V atan2(V y, V x) {
+        const V sign = S::set1(-0.0), halfv = S::set1(0.5), zero = S::zero();
+        const V inf = S::set1(__builtin_inf());
+        const V a = S::andnot(sign, x), b = S::andnot(sign, y);
+        const V both_inf = S::and_(S::eq(a, inf), S::eq(b, inf));
+        const V flat = S::andnot(both_inf, S::le(b, S::mul(a, halfv)));               // b <= a/2
+        const V steep = S::andnot(S::or_(both_inf, flat), S::le(a, S::mul(b, halfv)));  // a <= b/2
+        // Between the two, b + a may overflow for huge values; halving them
+        // both then is exact.
+        const V huge = S::le(S::set1(0x1p1020), S::max(a, b));
+        const V hs = S::select(huge, halfv, S::set1(1.0));
+        const V ah = S::mul(a, hs), bh = S::mul(b, hs);
+        V num = S::select(flat, b, S::select(steep, a, S::sub(bh, ah)));
+        V den = S::select(flat, a, S::select(steep, b, S::add(bh, ah)));
+        num = S::andnot(both_inf, num);                      // infinite b and a: pi/4
+        den = S::select(S::eq(den, zero), S::set1(1.0), den);  // zero b and a: 0
+        const V z = S::div(num, den);
+        const V v = S::mul(z, z);
+        // The polynomial in v by Estrin's scheme: pairs, then pairs of pairs,
+        // so its chain of dependent operations is four deep, not twelve.
+        const V v2 = S::mul(v, v), v4 = S::mul(v2, v2), v8 = S::mul(v4, v4);
+        const V p01 = S::fmadd(S::set1(0.19999999999999488), v, S::set1(-0.3333333333333333));
+        const V p23 = S::fmadd(S::set1(0.11111111100917286), v, S::set1(-0.14285714285599188));
+        const V p45 = S::fmadd(S::set1(0.07692294712452738), v, S::set1(-0.09090908620318884));
+        const V p67 = S::fmadd(S::set1(0.05879578416287466), v, S::set1(-0.06666435675904434));
+        const V p89 = S::fmadd(S::set1(0.04628024481736268), v, S::set1(-0.05240099419656177));
+        const V p1011 = S::fmadd(S::set1(0.025006486529879232), v, S::set1(-0.038066525999869885));
+        const V p0_3 = S::fmadd(p23, v2, p01);
+        const V p4_7 = S::fmadd(p67, v2, p45);
+        const V p8_11 = S::fmadd(p1011, v2, p89);
+        const V p8_12 = S::fmadd(S::set1(-0.00921578022235546), v4, p8_11);
+        const V p = S::fmadd(p8_12, v8, S::fmadd(p4_7, v4, p0_3));
+        const V at = S::fmadd(S::mul(z, v), p, z);  // atan(z)
+
+        // angle = base + (+-at + base_lo), base a multiple of pi/4 in two parts:
+        //              x >= 0            x < 0 (pi minus those)
+        //   flat       0 + at            pi - at
+        //   steep      pi/2 - at         pi/2 + at
+        //   otherwise  pi/4 + at         3pi/4 - at
+        const V xneg = S::sign_mask(x);
+        const V mid_hi = S::select(xneg, S::set1(2.356194490192345), S::set1(0.7853981633974483));
+        const V mid_lo = S::select(xneg, S::set1(9.184850993605148e-17), S::set1(3.061616997868383e-17));
+        const V flat_hi = S::and_(xneg, S::set1(3.141592653589793));
+        const V flat_lo = S::and_(xneg, S::set1(1.2246467991473532e-16));
+        const V hi = S::select(flat, flat_hi, S::select(steep, S::set1(1.5707963267948966), mid_hi));
+        const V lo = S::select(flat, flat_lo, S::select(steep, S::set1(6.123233995736766e-17), mid_lo));
+        const V negate = S::xor_(steep, xneg);
+        const V angle = S::add(hi, S::add(S::xor_(at, S::and_(negate, sign)), lo));
+        // The angle is never negative; it takes the sign of y.
+        return S::or_(angle, S::and_(y, sign));
+    }
+
+    enum class Mode { amplitude, phase, zero };
+
+    // spectrum and frequency of bins k0 .. k0 + W - 1 from half[0 .. W - 1].
+    static void low_block(const Complex* half, V k, Mode mode, V scale, V step, double* spectrum,
+                          double* frequency) {
+        V re, im;
+        S::deinterleave(&half[0].re, re, im);
+        V value = S::zero();
+        if (mode == Mode::amplitude) {
+            // re^2 + im^2 overflows once |X| passes 2^512 and loses digits
+            // below 2^-511, though |X| itself is fine; such lanes are scaled
+            // by a power of two first, which is exact.
+            const V sign = S::set1(-0.0), one = S::set1(1.0);
+            const V m = S::max(S::andnot(sign, re), S::andnot(sign, im));
+            const V big = S::le(S::set1(0x1p500), m), small = S::le(m, S::set1(0x1p-500));
+            const V down = S::select(big, S::set1(0x1p-600), S::select(small, S::set1(0x1p600), one));
+            const V up = S::select(big, S::set1(0x1p600), S::select(small, S::set1(0x1p-600), one));
+            re = S::mul(re, down);
+            im = S::mul(im, down);
+            value = S::mul(S::mul(scale, up), S::sqrt(S::fmadd(re, re, S::mul(im, im))));
+        }
+        else if (mode == Mode::phase)
+            value = S::mul(atan2(im, re), S::set1(57.29577951308232));
+        S::store(spectrum, value);
+        S::store(frequency, S::mul(step, k));
+    }
+
+    static void write_bins(const Complex* half, std::uint32_t nos, double samplingFrequency,
+                           std::int32_t typeOfSpectrum, double* spectrum, double* frequency) {
+        const double rate_step = samplingFrequency / nos;
+        const V step = S::set1(rate_step);
+        const V vstep = S::set1(static_cast<double>(W));
+        // One array for both: the frequencies are what it ends up holding.
+        if (spectrum == frequency) {
+            std::uint32_t i = 0;
+            V k = S::iota(0.0);
+            for (; nos - i >= W; i += W, k = S::add(k, vstep)) S::store(frequency + i, S::mul(step, k));
+            for (; i < nos; ++i) frequency[i] = rate_step * i;
+            return;
+        }
+        const Mode mode = typeOfSpectrum == 0   ? Mode::amplitude
+                          : typeOfSpectrum == 1 ? Mode::phase
+                                                : Mode::zero;
+        const V scale = S::set1(2.0 / nos);
+        const double dc_scale = 1.0 / nos;
+
+        // Bins 0 .. h from the half spectrum; bin 0 alone has the scale 1/nos.
+        const std::uint32_t h = nos / 2;
+        const std::uint32_t low = h + 1;
+        std::uint32_t i = 0;
+        V k = S::iota(0.0);
+        for (; low - i >= W; i += W, k = S::add(k, vstep)) {
+            const V sc = i == 0 ? S::select(S::eq(k, S::zero()), S::set1(dc_scale), scale) : scale;
+            low_block(half + i, k, mode, sc, step, spectrum + i, frequency + i);
+        }
+        if (i < low) {
+            Complex in[W] = {};
+            double s[W], f[W];
+            std::memcpy(in, half + i, (low - i) * sizeof(Complex));
+            const V sc = i == 0 ? S::select(S::eq(k, S::zero()), S::set1(dc_scale), scale) : scale;
+            low_block(in, k, mode, sc, step, s, f);
+            std::memcpy(spectrum + i, s, (low - i) * sizeof(double));
+            std::memcpy(frequency + i, f, (low - i) * sizeof(double));
+            i = low;
+        }
+
+        // Bins h + 1 .. nos - 1: bin j is the conjugate of bin nos - j, which
+        // is already in spectrum.
+        const V flip = S::set1(mode == Mode::phase ? -0.0 : 0.0);
+        k = S::add(S::iota(0.0), S::set1(static_cast<double>(i)));
+        for (; nos - i >= W; i += W, k = S::add(k, vstep)) {
+            const V mirrored = S::reverse(S::load(spectrum + (nos - i - (W - 1))));
+            S::store(spectrum + i, S::xor_(mirrored, flip));
+            S::store(frequency + i, S::mul(step, k));
+        }
+        for (; i < nos; ++i) {
+            spectrum[i] = mode == Mode::phase ? -spectrum[nos - i] : spectrum[nos - i];
+            frequency[i] = rate_step * i;
+        }
+    }
+};
+
+}  // namespace tarvex
+
+#endif

@@ -1,0 +1,24 @@
+// Each kernel once per instruction set. unit_roots and write_bins choose
+// between them by active_isa(); tests call both directly. The _avx2 ones may
+// only run where active_isa() is Isa::avx2_fma.
+#ifndef TARVEX_KERNEL_PATHS_H
+#define TARVEX_KERNEL_PATHS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "real_dft.h"
+
+namespace tarvex {
+
+void unit_roots_baseline(std::size_t n, std::size_t count, Complex* w);
+void unit_roots_avx2(std::size_t n, std::size_t count, Complex* w);
+
+void write_bins_baseline(const Complex* half, std::uint32_t nos, double samplingFrequency,
+                         std::int32_t typeOfSpectrum, double* spectrum, double* frequency);
+void write_bins_avx2(const Complex* half, std::uint32_t nos, double samplingFrequency,
+                     std::int32_t typeOfSpectrum, double* spectrum, double* frequency);
+
+}  // namespace tarvex
+
+#endif

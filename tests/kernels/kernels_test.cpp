@@ -1,0 +1,318 @@
+// The roots of unity and the per-bin pass, on every instruction set this
+// processor runs, and the floating-point guard around a call.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fp_env.h"
+#include "kernel_paths.h"
+#include "tarvex.h"
+
+namespace {
+
+using tarvex::Complex;
+
+bool has_avx2_fma() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    return false;
+#endif
+}
+
+struct Path {
+    std::string name;
+    void (*unit_roots)(std::size_t, std::size_t, Complex*);
+    void (*write_bins)(const Complex*, std::uint32_t, double, std::int32_t, double*, double*);
+};
+
+std::vector<Path> paths() {
+    std::vector<Path> p{{"baseline", tarvex::unit_roots_baseline, tarvex::write_bins_baseline}};
+    if (has_avx2_fma()) p.push_back({"avx2", tarvex::unit_roots_avx2, tarvex::write_bins_avx2});
+    return p;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+constexpr double kDeg = 57.29577951308232;
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// ---- roots of unity ----
+
+// |w[k] - e^(-2 pi i k / n)| per component, in units of 2^-52, against long
+// double with the angle reduced exactly in integers.
+double worst_root_error(std::size_t n, const std::vector<Complex>& w) {
+    const long double pi = 3.141592653589793238462643383279502884L;
+    double worst = 0;
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        const std::uint64_t m = static_cast<std::uint64_t>(k) % n;
+        // The angle, folded to (-pi, pi] so the long double functions stay accurate.
+        const std::uint64_t folded = 2 * m <= n ? m : n - m;
+        const long double a = 2 * pi * static_cast<long double>(folded) / static_cast<long double>(n);
+        const long double re = std::cos(a), im = 2 * m <= n ? -std::sin(a) : std::sin(a);
+        const long double e = std::fmax(std::fabs(re - w[k].re), std::fabs(im - w[k].im));
+        const double ulps = static_cast<double>(e / 0x1p-52L);
+        if (!(ulps <= worst)) worst = ulps;  // NaN sticks
+    }
+    return worst;
+}
+
+TEST(UnitRoots, AccurateForEveryLengthAndPath) {
+    struct Case {
+        std::size_t n, count;
+    };
+    const Case cases[] = {{1, 3},      {2, 5},        {3, 3},       {4, 4},         {5, 12},
+                          {7, 7},      {8, 8},        {12, 30},     {16, 16},       {17, 40},
+                          {100, 100},  {255, 255},    {512, 256},   {512, 512},     {1000, 1000},
+                          {4099, 4099}, {65536, 65536}, {65537, 65537}, {1000003, 1000003},
+                          {1u << 20, 1u << 20},
+                          // Near the top of 32 bits: 8k overflows 32 bits, not the reduction.
+                          {4294967291u, 70000}};
+    for (const Path& p : paths()) {
+        for (const Case& c : cases) {
+            std::vector<Complex> w(c.count);
+            p.unit_roots(c.n, c.count, w.data());
+            EXPECT_LE(worst_root_error(c.n, w), 2.0) << p.name << " n=" << c.n;
+        }
+    }
+}
+
+TEST(UnitRoots, SameBitsWhateverTheCountAndRepeatPastN) {
+    for (const Path& p : paths()) {
+        for (std::size_t n : {6u, 512u, 1000u, 65537u}) {
+            std::vector<Complex> all(3 * n + 5), some(n / 3 + 1);
+            p.unit_roots(n, all.size(), all.data());
+            p.unit_roots(n, some.size(), some.data());
+            for (std::size_t k = 0; k < some.size(); ++k)
+                ASSERT_TRUE(same_bits(some[k].re, all[k].re) && same_bits(some[k].im, all[k].im))
+                    << p.name << " n=" << n << " k=" << k;
+            for (std::size_t k = n; k < all.size(); ++k)
+                ASSERT_TRUE(same_bits(all[k].re, all[k - n].re) && same_bits(all[k].im, all[k - n].im))
+                    << p.name << " n=" << n << " k=" << k;
+        }
+    }
+}
+
+// ---- the per-bin pass ----
+
+// Runs a pass of nos bins over the given half spectrum (nos / 2 + 1 values).
+struct Bins {
+    std::vector<double> spectrum, frequency;
+};
+Bins run(const Path& p, const std::vector<Complex>& half, std::uint32_t nos, double rate,
+         std::int32_t type) {
+    Bins b{std::vector<double>(nos, -7.0), std::vector<double>(nos, -7.0)};
+    p.write_bins(half.data(), nos, rate, type, b.spectrum.data(), b.frequency.data());
+    return b;
+}
+
+std::vector<Complex> random_half(std::uint32_t nos, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    std::vector<Complex> half(nos / 2 + 1);
+    for (Complex& c : half) c = {d(rng), d(rng)};
+    return half;
+}
+
+// The result of atan2 in degrees, scaled as the pass scales it, for C's
+// special cases: it must match libm's bit for bit (NaN for NaN).
+TEST(WriteBins, PhaseHasTheSpecialCasesOfAtan2) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double big = std::numeric_limits<double>::max();
+    const double values[] = {0.0, -0.0, 1.0, -1.0, kInf, -kInf, kNaN, tiny, -tiny, big, -big, 3.5e-300};
+    std::vector<Complex> half;
+    for (double re : values)
+        for (double im : values) half.push_back({re, im});
+    const auto nos = static_cast<std::uint32_t>(2 * (half.size() - 1));
+    for (const Path& p : paths()) {
+        const Bins b = run(p, half, nos, 1.0, 1);
+        for (std::size_t k = 0; k < half.size(); ++k) {
+            const double want = std::atan2(half[k].im, half[k].re) * kDeg;
+            const double got = b.spectrum[k];
+            if (std::isnan(want)) {
+                EXPECT_TRUE(std::isnan(got)) << p.name << " re=" << half[k].re << " im=" << half[k].im;
+            } else {
+                EXPECT_TRUE(same_bits(got, want) || std::fabs(got - want) <= 4 * std::fabs(want) * 0x1p-53)
+                    << p.name << " re=" << half[k].re << " im=" << half[k].im << " got " << got
+                    << " want " << want;
+                EXPECT_EQ(std::signbit(got), std::signbit(want)) << p.name;
+            }
+        }
+    }
+}
+
+// Within 4 ulp of libm's atan2 times the same constant, at every scale, and
+// never outside [-180, 180].
+TEST(WriteBins, PhaseIsWithinFourUlpOfLibm) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    const std::uint32_t nos = 1 << 17;
+    std::vector<Complex> half(nos / 2 + 1);
+    for (std::size_t k = 0; k < half.size(); ++k) {
+        const int e = static_cast<int>(rng() % 2100) - 1075;  // subnormal to huge
+        const int spread = static_cast<int>(rng() % 120) - 60;
+        half[k] = {std::ldexp(d(rng), e), std::ldexp(d(rng), e + spread)};
+    }
+    for (const Path& p : paths()) {
+        const Bins b = run(p, half, nos, 1.0, 1);
+        double worst = 0;
+        for (std::size_t k = 0; k < half.size(); ++k) {
+            const double want = std::atan2(half[k].im, half[k].re) * kDeg;
+            const double ulp = std::nextafter(std::fabs(want), kInf) - std::fabs(want);
+            const double err = std::fabs(b.spectrum[k] - want) / ulp;
+            if (!(err <= worst)) worst = err;
+            ASSERT_TRUE(b.spectrum[k] >= -180.0 && b.spectrum[k] <= 180.0) << p.name;
+        }
+        EXPECT_LE(worst, 4.0) << p.name;
+    }
+}
+
+// Bins above nos/2 are the conjugates of those below: the same amplitude and
+// the negated phase; selectors other than 0 and 1 write zeros; bin 0 alone
+// is scaled by 1/nos.
+TEST(WriteBins, AmplitudePhaseAndZerosMirrorTheHalfSpectrum) {
+    for (const Path& p : paths()) {
+        for (std::uint32_t nos : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 16u, 17u, 33u, 1000u, 4099u}) {
+            const std::vector<Complex> half = random_half(nos, nos);
+            const Bins amp = run(p, half, nos, 10.0, 0);
+            const Bins phase = run(p, half, nos, 10.0, 1);
+            for (std::uint32_t k = 0; k < nos; ++k) {
+                const Complex c = half[k <= nos / 2 ? k : nos - k];
+                const double scale = (k == 0 ? 1.0 : 2.0) / nos;
+                const double want = scale * std::sqrt(c.re * c.re + c.im * c.im);
+                EXPECT_LE(std::fabs(amp.spectrum[k] - want), 2 * want * 0x1p-52) << p.name << " nos=" << nos << " k=" << k;
+                if (k > nos / 2) {
+                    EXPECT_TRUE(same_bits(amp.spectrum[k], amp.spectrum[nos - k])) << p.name;
+                    EXPECT_TRUE(same_bits(phase.spectrum[k], -phase.spectrum[nos - k])) << p.name;
+                }
+            }
+            for (std::int32_t type : {2, -1, 1000, INT32_MIN, INT32_MAX}) {
+                const Bins z = run(p, half, nos, 10.0, type);
+                for (std::uint32_t k = 0; k < nos; ++k)
+                    ASSERT_TRUE(same_bits(z.spectrum[k], 0.0)) << p.name << " type=" << type;
+            }
+        }
+    }
+}
+
+// frequency[k] is exactly (rate / nos) * k, in every mode.
+TEST(WriteBins, FrequencyIsTheScalarFormulaBitForBit) {
+    for (const Path& p : paths()) {
+        for (std::uint32_t nos : {1u, 5u, 512u, 1001u}) {
+            for (double rate : {256.0, 44100.7, 1e-300, -3.0, 0.0, 1e308, kInf}) {
+                const std::vector<Complex> half = random_half(nos, 1);
+                for (std::int32_t type : {0, 1, 9}) {
+                    const Bins b = run(p, half, nos, rate, type);
+                    const double step = rate / nos;
+                    for (std::uint32_t k = 0; k < nos; ++k)
+                        ASSERT_TRUE(same_bits(b.frequency[k], step * k))
+                            << p.name << " nos=" << nos << " rate=" << rate << " k=" << k;
+                }
+            }
+        }
+    }
+}
+
+// One array passed as both outputs ends up holding the frequencies.
+TEST(WriteBins, OneArrayForBothOutputsHoldsTheFrequencies) {
+    for (const Path& p : paths()) {
+        for (std::uint32_t nos : {1u, 6u, 7u, 515u}) {
+            const std::vector<Complex> half = random_half(nos, 3);
+            for (std::int32_t type : {0, 1, 2}) {
+                std::vector<double> both(nos, -7.0);
+                p.write_bins(half.data(), nos, 48000.0, type, both.data(), both.data());
+                for (std::uint32_t k = 0; k < nos; ++k)
+                    ASSERT_TRUE(same_bits(both[k], 48000.0 / nos * k)) << p.name << " type=" << type;
+            }
+        }
+    }
+}
+
+// ---- the floating-point environment ----
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+
+// A caller's environment far from the default: rounding up, flush to zero and
+// denormals are zero, invalid and divide-by-zero unmasked (they would trap),
+// and the overflow flag already raised.
+constexpr unsigned kCallerCsr = (0x1F80 & ~0x0280u) | 0x4000 | 0x8000 | 0x0040 | 0x0008;
+
+class CallerFpEnv : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = _mm_getcsr(); }
+    void TearDown() override { _mm_setcsr(saved_); }
+    unsigned saved_ = 0;
+};
+
+TEST_F(CallerFpEnv, GuardRunsInTheDefaultAndRestoresEverything) {
+    volatile double zero = 0.0, tiny = 1e-310;
+    _mm_setcsr(kCallerCsr);
+#if defined(__i386__)
+    const unsigned short caller_cw = 0x0A72;  // round down, 53 bits, invalid and zero-divide unmasked
+    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(caller_cw));
+#endif
+    {
+        tarvex::DefaultFpEnv env;
+        EXPECT_EQ(_mm_getcsr() & ~0x3Fu, 0x1F80u);
+        EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+        // Masked now: NaN and an infinity, no trap; denormals survive.
+        const double nan = zero / zero, inf = 1.0 / zero, sub = tiny * 0.5;
+        EXPECT_TRUE(std::isnan(nan));
+        EXPECT_TRUE(std::isinf(inf));
+        EXPECT_GT(sub, 0.0);
+#if defined(__i386__)
+        unsigned short cw;
+        __asm__ volatile("fnstcw %0" : "=m"(cw));
+        EXPECT_EQ(cw, 0x037F);
+        volatile long double x87_zero = 0.0L;
+        const volatile long double x87_nan = x87_zero / x87_zero;  // raises the x87 invalid flag
+        (void)x87_nan;
+#endif
+    }
+    const unsigned after = _mm_getcsr();
+#if defined(__i386__)
+    unsigned short cw, sw;
+    __asm__ volatile("fnstcw %0\n\tfnstsw %1" : "=m"(cw), "=m"(sw));
+    const unsigned short default_cw = 0x037F;
+    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(default_cw));
+    EXPECT_EQ(cw, caller_cw);
+    EXPECT_EQ(sw & 0x3F, 0);
+#endif
+    _mm_setcsr(saved_);
+    EXPECT_EQ(after, kCallerCsr);
+}
+
+// A whole call with non-finite samples under that environment: no trap, the
+// environment comes back unchanged, and the result is the one of a call made
+// in the default environment.
+TEST_F(CallerFpEnv, ComputeSpectrumNeitherTrapsNorLeaksTheEnvironment) {
+    std::vector<double> x(1000);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = std::sin(0.01 * static_cast<double>(i * i)) * 1e-300;
+    x[17] = kInf;
+    x[400] = 1e-310;
+    for (std::int32_t type : {0, 1}) {
+        std::vector<double> s0(x.size()), f0(x.size()), s1(x.size()), f1(x.size());
+        ASSERT_EQ(ComputeSpectrum(x.data(), 1000, 0, 100.0, type, s0.data(), f0.data()), 1000);
+        _mm_setcsr(kCallerCsr);
+        const std::int32_t r = ComputeSpectrum(x.data(), 1000, 0, 100.0, type, s1.data(), f1.data());
+        const unsigned after = _mm_getcsr();
+        _mm_setcsr(saved_);
+        EXPECT_EQ(r, 1000);
+        EXPECT_EQ(after, kCallerCsr);
+        EXPECT_EQ(std::memcmp(s0.data(), s1.data(), s0.size() * sizeof(double)), 0) << type;
+        EXPECT_EQ(std::memcmp(f0.data(), f1.data(), f0.size() * sizeof(double)), 0) << type;
+    }
+}
+
+#endif
+
+}  // namespace
