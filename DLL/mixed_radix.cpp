@@ -28,9 +28,12 @@ double pass_cost(std::size_t r) {
     }
 }
 
-// The radices of n: powers of two as 8s with at most two 4s or one 2, then the
-// odd primes in increasing order. A power-of-two pass goes first so that every
-// later pass has an even l, which the two-wide vector kernels need for no tail.
+// The radices of n: the power of two as radix-4 passes, with one radix-8 pass
+// first when the exponent is odd (a lone 2 when it is 1); then the odd primes
+// in increasing order. Radix 8 pays only in the first pass: later, with l
+// large, its sixteen streams at power-of-two strides collide in the 8-way L1
+// cache. A power-of-two pass goes first so that every later pass has an even
+// l, which the two-wide vector kernels need to run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
     int count = 0;
     int twos = 0;
@@ -38,18 +41,14 @@ int factorise(std::size_t n, std::uint32_t* radix) {
         n /= 2;
         ++twos;
     }
-    if (twos % 3 == 1 && twos >= 4) {
-        radix[count++] = 4;
-        radix[count++] = 4;
-        twos -= 4;
-    } else if (twos % 3 == 1) {
+    if (twos == 1) {
         radix[count++] = 2;
-        twos -= 1;
-    } else if (twos % 3 == 2) {
-        radix[count++] = 4;
-        twos -= 2;
+        twos = 0;
+    } else if (twos % 2 == 1) {
+        radix[count++] = 8;
+        twos -= 3;
     }
-    for (; twos > 0; twos -= 3) radix[count++] = 8;
+    for (; twos > 0; twos -= 2) radix[count++] = 4;
     for (std::size_t p = 3; p * p <= n; p += 2) {
         while (n % p == 0) {
             radix[count++] = static_cast<std::uint32_t>(p);

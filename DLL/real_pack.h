@@ -1,0 +1,17 @@
+// Real-input packing: a length-n transform of real samples (n even) from the
+// length-n/2 complex transform of the samples taken in pairs.
+#ifndef TARVEX_REAL_PACK_H
+#define TARVEX_REAL_PACK_H
+
+#include <cstddef>
+
+namespace tarvex {
+
+// z holds Z, the length n/2 transform of z[j] = x[2j] + i x[2j+1], with room
+// for one more value; on return it holds X[0 .. n/2], the transform of x.
+// table is scratch for n/4 + 1 complex values.
+void unpack_half_spectrum(double* z, std::size_t n, double* table);
+
+}  // namespace tarvex
+
+#endif
