@@ -34,7 +34,7 @@ struct BinKernel {
         const V inf = S::set1(__builtin_inf());
         const V a = S::andnot(sign, x), b = S::andnot(sign, y);
         const V both_inf = S::and_(S::eq(a, inf), S::eq(b, inf));
-        const V flat = S::andnot(both_inf, S::le(b, S::mul(a, halfv)));               // b <= a/2
+        const V flat = S::andnot(both_inf, S::le(b, S::mul(a, halfv)));                 // b <= a/2
         const V steep = S::andnot(S::or_(both_inf, flat), S::le(a, S::mul(b, halfv)));  // a <= b/2
         // Between the two, b + a may overflow for huge values; halving them
         // both then is exact.
@@ -43,7 +43,7 @@ struct BinKernel {
         const V ah = S::mul(a, hs), bh = S::mul(b, hs);
         V num = S::select(flat, b, S::select(steep, a, S::sub(bh, ah)));
         V den = S::select(flat, a, S::select(steep, b, S::add(bh, ah)));
-        num = S::andnot(both_inf, num);                      // infinite b and a: pi/4
+        num = S::andnot(both_inf, num);                        // infinite b and a: pi/4
         den = S::select(S::eq(den, zero), S::set1(1.0), den);  // zero b and a: 0
         const V z = S::div(num, den);
         const V v = S::mul(z, z);
@@ -70,11 +70,14 @@ struct BinKernel {
         //   otherwise  pi/4 + at         3pi/4 - at
         const V xneg = S::sign_mask(x);
         const V mid_hi = S::select(xneg, S::set1(2.356194490192345), S::set1(0.7853981633974483));
-        const V mid_lo = S::select(xneg, S::set1(9.184850993605148e-17), S::set1(3.061616997868383e-17));
+        const V mid_lo =
+            S::select(xneg, S::set1(9.184850993605148e-17), S::set1(3.061616997868383e-17));
         const V flat_hi = S::and_(xneg, S::set1(3.141592653589793));
         const V flat_lo = S::and_(xneg, S::set1(1.2246467991473532e-16));
-        const V hi = S::select(flat, flat_hi, S::select(steep, S::set1(1.5707963267948966), mid_hi));
-        const V lo = S::select(flat, flat_lo, S::select(steep, S::set1(6.123233995736766e-17), mid_lo));
+        const V hi =
+            S::select(flat, flat_hi, S::select(steep, S::set1(1.5707963267948966), mid_hi));
+        const V lo =
+            S::select(flat, flat_lo, S::select(steep, S::set1(6.123233995736766e-17), mid_lo));
         const V negate = S::xor_(steep, xneg);
         const V angle = S::add(hi, S::add(S::xor_(at, S::and_(negate, sign)), lo));
         // The angle is never negative; it takes the sign of y.
@@ -96,13 +99,13 @@ struct BinKernel {
             const V sign = S::set1(-0.0), one = S::set1(1.0);
             const V m = S::max(S::andnot(sign, re), S::andnot(sign, im));
             const V big = S::le(S::set1(0x1p500), m), small = S::le(m, S::set1(0x1p-500));
-            const V down = S::select(big, S::set1(0x1p-600), S::select(small, S::set1(0x1p600), one));
+            const V down =
+                S::select(big, S::set1(0x1p-600), S::select(small, S::set1(0x1p600), one));
             const V up = S::select(big, S::set1(0x1p600), S::select(small, S::set1(0x1p-600), one));
             re = S::mul(re, down);
             im = S::mul(im, down);
             value = S::mul(S::mul(scale, up), S::sqrt(S::fmadd(re, re, S::mul(im, im))));
-        }
-        else if (mode == Mode::phase)
+        } else if (mode == Mode::phase)
             value = S::mul(atan2(im, re), S::set1(57.29577951308232));
         S::store(spectrum, value);
         S::store(frequency, S::mul(step, k));
@@ -117,7 +120,8 @@ struct BinKernel {
         if (spectrum == frequency) {
             std::uint32_t i = 0;
             V k = S::iota(0.0);
-            for (; nos - i >= W; i += W, k = S::add(k, vstep)) S::store(frequency + i, S::mul(step, k));
+            for (; nos - i >= W; i += W, k = S::add(k, vstep))
+                S::store(frequency + i, S::mul(step, k));
             for (; i < nos; ++i) frequency[i] = rate_step * i;
             return;
         }

@@ -59,7 +59,8 @@ struct Avx2Lanes {
     }
     static V cmul_interleaved(V x, double cr, double ci) {
         const V swapped = _mm256_permute_pd(x, 0x5);
-        return _mm256_fmaddsub_pd(_mm256_set1_pd(cr), x, _mm256_mul_pd(_mm256_set1_pd(ci), swapped));
+        return _mm256_fmaddsub_pd(_mm256_set1_pd(cr), x,
+                                  _mm256_mul_pd(_mm256_set1_pd(ci), swapped));
     }
 };
 

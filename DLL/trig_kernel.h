@@ -44,7 +44,8 @@ struct RootKernel {
                      S::mul(t, S::fmadd(g, u, S::set1(3.061616997868383e-17))));
         const V h01 = S::fmadd(S::set1(0.015854344243815488), u, S::set1(-0.30842513753404244));
         const V h23 = S::fmadd(S::set1(3.590860447448612e-06), u, S::set1(-0.0003259918869271996));
-        const V h45 = S::fmadd(S::set1(1.1500679700940496e-10), u, S::set1(-2.4611366238309744e-08));
+        const V h45 =
+            S::fmadd(S::set1(1.1500679700940496e-10), u, S::set1(-2.4611366238309744e-08));
         const V h46 = S::fmadd(S::set1(-3.863156948832656e-13), u2, h45);
         const V h = S::fmadd(h46, u4, S::fmadd(h23, u2, h01));
         c = S::fmadd(u, h, one);
