@@ -52,56 +52,56 @@ struct RootKernel {
     }
 
     // The roots for the indices k (each 0 <= k < n), lane by lane.
-    static void direct(V k, V n, V inv_n, V& re, V& im) {
-        const V eight = S::set1(8.0), one = S::set1(1.0), half = S::set1(0.5), two = S::set1(2.0);
-        const V m8 = S::mul(k, eight);
-        V q = S::trunc_small(S::mul(m8, inv_n));
-        V r = S::sub(m8, S::mul(q, n));
-        // The quotient may be one off when 8k / n lies next to an integer.
-        const V low = S::lt(r, S::zero());
-        r = S::add(r, S::and_(low, n));
-        q = S::sub(q, S::and_(low, one));
-        const V high = S::le(n, r);
-        r = S::sub(r, S::and_(high, n));
-        q = S::add(q, S::and_(high, one));
+    static void direct(V k, V n, V& re, V& im) {
+        const V one = S::set1(1.0), two = S::set1(2.0);
+        // 4k = q n + r: quadrant q, and r/n of the way through it. The
+        // division is exact at multiples of n and otherwise rounds at most
+        // up to the next integer, so only a quotient one too big needs mending.
+        const V m4 = S::mul(k, S::set1(4.0));
+        V q = S::trunc_small(S::div(m4, n));
+        V r = S::sub(m4, S::mul(q, n));
+        const V over = S::lt(r, S::zero());
+        r = S::add(r, S::and_(over, n));
+        q = S::sub(q, S::and_(over, one));
 
-        const V quadrant = S::trunc_small(S::mul(q, half));
-        const V back = S::eq(S::sub(q, S::mul(quadrant, two)), one);
-        const V quad_half = S::trunc_small(S::mul(quadrant, half));
-        const V quadrant_odd = S::eq(S::sub(quadrant, S::mul(quad_half, two)), one);
-
-        const V t = S::div(S::select(back, S::sub(n, r), r), n);
+        // The angle is (q + 2r/n) pi/4 past q quarter turns, so the second
+        // half of a quadrant is measured back from its end: t = 2(n - r)/n.
+        const V r2 = S::add(r, r);
+        const V back = S::le(n, r2);
+        const V t = S::div(S::select(back, S::sub(S::add(n, n), r2), r2), n);
         V s, c;
         sincos_octant(t, s, c);
 
         // Quadrants 0..3 turn (c, s) into (c, -s), (-s, -c), (-c, s), (s, c);
-        // odd octants swap c and s first.
-        const V swap = S::xor_(back, quadrant_odd);
+        // measuring back swaps c and s first.
+        const V q_odd = S::or_(S::eq(q, one), S::eq(q, S::set1(3.0)));
+        const V swap = S::xor_(back, q_odd);
         const V x = S::select(swap, s, c), y = S::select(swap, c, s);
-        const V neg_re = S::and_(S::le(one, quadrant), S::le(quadrant, two));
-        const V neg_im = S::lt(quadrant, two);
         const V sign = S::set1(-0.0);
+        const V neg_re = S::lt(S::andnot(sign, S::sub(q, S::set1(1.5))), one);  // q is 1 or 2
+        const V neg_im = S::lt(q, two);
         re = S::xor_(x, S::and_(neg_re, sign));
         im = S::xor_(y, S::and_(neg_im, sign));
     }
 
     // The same for indices with 8k < n, in the first octant, where the
-    // reduction above leaves 8k as it is: the same operations, so the same bits.
+    // reduction above leaves t = 8k/n: the same operations, so the same bits.
     static void first_octant(V k, V n, V& re, V& im) {
         V s, c;
-        sincos_octant(S::div(S::mul(k, S::set1(8.0)), n), s, c);
+        const V r = S::mul(k, S::set1(4.0));
+        sincos_octant(S::div(S::add(r, r), n), s, c);
         re = c;
         im = S::xor_(s, S::set1(-0.0));
     }
 
     // w[j] = root of lane j of k for j < count <= W.
     template <bool octant0>
-    static void direct_block(V k, std::size_t count, V n, V inv_n, Complex* w) {
+    static void direct_block(V k, std::size_t count, V n, Complex* w) {
         V re, im;
         if (octant0)
             first_octant(k, n, re, im);
         else
-            direct(k, n, inv_n, re, im);
+            direct(k, n, re, im);
         if (count == W) {
             S::interleave(&w[0].re, re, im);
         } else {
@@ -141,7 +141,6 @@ struct RootKernel {
         while (row64 * row64 < n) row64 *= 2;
         const auto row = static_cast<std::size_t>(row64);
         const V nv = S::set1(static_cast<double>(n));
-        const V inv_n = S::div(S::set1(1.0), nv);
         // Indices advance as doubles (exact below 2^53): converting an integer
         // in the loop would tie each block to the registers of the last one.
         const V step = S::set1(static_cast<double>(W));
@@ -149,10 +148,10 @@ struct RootKernel {
         V k = S::iota(0.0);
         if (8 * static_cast<std::uint64_t>(first) <= n) {
             for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
-                direct_block<true>(k, first - j < W ? first - j : W, nv, inv_n, w + j);
+                direct_block<true>(k, first - j < W ? first - j : W, nv, w + j);
         } else {
             for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
-                direct_block<false>(k, first - j < W ? first - j : W, nv, inv_n, w + j);
+                direct_block<false>(k, first - j < W ? first - j : W, nv, w + j);
         }
         const std::size_t rows = m / row + (m % row != 0);
         const V rowv = S::set1(static_cast<double>(row));
@@ -161,7 +160,7 @@ struct RootKernel {
         for (std::size_t a = 1; a < rows; a += W, head = S::add(head, row_step)) {
             Complex heads[W];
             const std::size_t c = rows - a < W ? rows - a : W;
-            direct_block<false>(head, c, nv, inv_n, heads);
+            direct_block<false>(head, c, nv, heads);
             for (std::size_t j = 0; j < c; ++j) {
                 const std::size_t start = (a + j) * row;
                 scale_row(w, m - start < row ? m - start : row, heads[j], w + start);
