@@ -1,13 +1,14 @@
 // unit_roots written once over a set of vector operations (lanes_sse2.h,
 // lanes_avx2.h). Included by trig.cpp and trig_avx2.cpp only.
 //
-// A root is e^(-2 pi i k / n). With 8k = q n + r (exact, in integers held in
-// doubles) the angle is (q + r/n) pi/4, so sin and cos are only ever needed on
-// [0, pi/4]: of t pi/4 with t = r/n, or t = (n - r)/n in odd octants, and the
-// octant's symmetry gives the rest. The two polynomials in t are near-minimax
+// A root is e^(-2 pi i k / n). With 4k = q n + r (exact, in integers held in
+// doubles) the angle is q quarter turns plus 2r/n eighths, so sin and cos are
+// only ever needed on [0, pi/4]: of t pi/4 with t = 2r/n, or t = 2(n - r)/n in
+// the second half of the quadrant, and the symmetries of the circle give the
+// rest. The two polynomials in t are near-minimax
 // (Chebyshev fits computed at 50 digits and checked against long double).
 //
-// Directly computed roots cost some twenty operations each, so only the
+// Directly computed roots cost some ten operations each, so only the
 // first `row` roots and one root per row are computed that way; the rest are
 // products w[a row + b] = w[a row] w[b], of two accurate roots. row depends on
 // n alone, so a given (n, k) always takes the same path and gives the same bits.
