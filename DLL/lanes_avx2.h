@@ -41,6 +41,7 @@ struct Avx2Lanes {
         return _mm256_castsi256_pd(
             _mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_castpd_si256(a)));
     }
+    static bool all(V mask) { return _mm256_movemask_pd(mask) == 0xF; }
     static V select(V mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
 
     static V trunc_small(V a) { return _mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }

@@ -71,28 +71,14 @@ TEST(UnitRoots, AccurateForEveryLengthAndPath) {
     struct Case {
         std::size_t n, count;
     };
-    const Case cases[] = {{1, 3},
-                          {2, 5},
-                          {3, 3},
-                          {4, 4},
-                          {5, 12},
-                          {7, 7},
-                          {8, 8},
-                          {12, 30},
-                          {16, 16},
-                          {17, 40},
-                          {100, 100},
-                          {255, 255},
-                          {512, 256},
-                          {512, 512},
-                          {1000, 1000},
-                          {4099, 4099},
-                          {65536, 65536},
-                          {65537, 65537},
-                          {1000003, 1000003},
-                          {1u << 20, 1u << 20},
+    // clang-format off
+    const Case cases[] = {{1, 3}, {2, 5}, {3, 3}, {4, 4}, {5, 12}, {7, 7}, {8, 8}, {12, 30},
+                          {16, 16}, {17, 40}, {100, 100}, {255, 255}, {512, 256}, {512, 512},
+                          {1000, 1000}, {4099, 4099}, {65536, 65536}, {65537, 65537},
+                          {1000003, 1000003}, {1u << 20, 1u << 20},
                           // Near the top of 32 bits: 8k overflows 32 bits, not the reduction.
                           {4294967291u, 70000}};
+    // clang-format on
     for (const Path& p : paths()) {
         for (const Case& c : cases) {
             std::vector<Complex> w(c.count);
@@ -193,6 +179,34 @@ TEST(WriteBins, PhaseIsWithinFourUlpOfLibm) {
             ASSERT_TRUE(b.spectrum[k] >= -180.0 && b.spectrum[k] <= 180.0) << p.name;
         }
         EXPECT_LE(worst, 4.0) << p.name;
+    }
+}
+
+// Amplitudes of bins whose squares would overflow or underflow, among
+// ordinary ones in the same vectors, against long double.
+TEST(WriteBins, AmplitudeOfHugeAndTinyBins) {
+    const double values[] = {1e300, -3e200, 1e-300, 4e-320, 0.0, 2.5, -1e155, 1e-160, kInf, kNaN};
+    std::vector<Complex> half;
+    for (double re : values)
+        for (double im : values) half.push_back({re, im});
+    const auto nos = static_cast<std::uint32_t>(2 * (half.size() - 1));
+    for (const Path& p : paths()) {
+        const Bins b = run(p, half, nos, 1.0, 0);
+        for (std::size_t k = 1; k < half.size(); ++k) {
+            const long double want = 2.0L / nos *
+                                     std::hypot(static_cast<long double>(half[k].re),
+                                                static_cast<long double>(half[k].im));
+            const double got = b.spectrum[k];
+            if (std::isnan(half[k].re) || std::isnan(half[k].im)) {
+                EXPECT_TRUE(std::isnan(got) || std::isinf(got)) << p.name << " k=" << k;
+            } else if (std::isinf(want)) {
+                EXPECT_EQ(got, kInf) << p.name << " k=" << k;
+            } else {
+                EXPECT_LE(std::fabs(static_cast<long double>(got) - want),
+                          2 * want * 0x1p-52L + 0x1p-1074L)
+                    << p.name << " re=" << half[k].re << " im=" << half[k].im << " got " << got;
+            }
+        }
     }
 }
 
