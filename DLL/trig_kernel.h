@@ -5,8 +5,8 @@
 // doubles) the angle is q quarter turns plus 2r/n eighths, so sin and cos are
 // only ever needed on [0, pi/4]: of t pi/4 with t = 2r/n, or t = 2(n - r)/n in
 // the second half of the quadrant, and the symmetries of the circle give the
-// rest. The two polynomials in t are near-minimax
-// (Chebyshev fits computed at 50 digits and checked against long double).
+// rest. The two polynomials in t are near-minimax (Chebyshev fits computed at
+// 50 digits and checked against long double).
 //
 // Directly computed roots cost some ten operations each, so only the
 // first `row` roots and one root per row are computed that way; the rest are
@@ -135,9 +135,9 @@ struct RootKernel {
         if (count == 0) return;
         const std::size_t m = count < n ? count : n;  // distinct roots wanted
         // The first row lies in the first octant for all but the smallest n,
-        // where its roots cost half as much as the heads of rows; rows of
-        // about sqrt(n) roots balance the two when half the roots or all of
-        // them are wanted.
+        // and its roots cost half as much there as the heads of rows do, so
+        // rows of about sqrt(n) roots balance the two when half the roots or
+        // all of them are wanted.
         std::uint64_t row64 = 8;
         while (row64 * row64 < n) row64 *= 2;
         const auto row = static_cast<std::size_t>(row64);
