@@ -86,7 +86,8 @@ struct BinKernel {
 
     enum class Mode { amplitude, phase, zero };
 
-    // spectrum and frequency of bins k0 .. k0 + W - 1 from half[0 .. W - 1].
+    // spectrum and frequency of the W bins numbered by the lanes of k, from
+    // half[0 .. W - 1].
     template <Mode mode>
     static void low_block(const Complex* half, V k, V scale, V step, double* spectrum,
                           double* frequency) {
