@@ -146,6 +146,14 @@ struct RootKernel {
         // in the loop would tie each block to the registers of the last one.
         const V step = S::set1(static_cast<double>(W));
         const std::size_t first = m < row ? m : row;
+        const std::size_t rows = m / row + (m % row != 0);
+        const V row_step = S::mul(step, S::set1(static_cast<double>(row)));
+        // Each block of heads is computed a step before its rows need it, the
+        // first before the first row: nothing else depends on their long
+        // chains of operations, which then overlap the work in between.
+        Complex heads[2][W];
+        V head = S::mul(S::iota(1.0), S::set1(static_cast<double>(row)));
+        if (rows > 1) direct_block<false>(head, rows - 1 < W ? rows - 1 : W, nv, heads[0]);
         V k = S::iota(0.0);
         if (8 * static_cast<std::uint64_t>(first) <= n) {
             for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
@@ -154,17 +162,17 @@ struct RootKernel {
             for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
                 direct_block<false>(k, first - j < W ? first - j : W, nv, w + j);
         }
-        const std::size_t rows = m / row + (m % row != 0);
-        const V rowv = S::set1(static_cast<double>(row));
-        const V row_step = S::mul(step, rowv);
-        V head = S::mul(S::iota(1.0), rowv);
-        for (std::size_t a = 1; a < rows; a += W, head = S::add(head, row_step)) {
-            Complex heads[W];
+        for (std::size_t a = 1, block = 0; a < rows; a += W, ++block) {
+            const std::size_t next = a + W;
+            if (next < rows) {
+                head = S::add(head, row_step);
+                direct_block<false>(head, rows - next < W ? rows - next : W, nv,
+                                    heads[(block + 1) % 2]);
+            }
             const std::size_t c = rows - a < W ? rows - a : W;
-            direct_block<false>(head, c, nv, heads);
             for (std::size_t j = 0; j < c; ++j) {
                 const std::size_t start = (a + j) * row;
-                scale_row(w, m - start < row ? m - start : row, heads[j], w + start);
+                scale_row(w, m - start < row ? m - start : row, heads[block % 2][j], w + start);
             }
         }
         // Past n the roots repeat.
