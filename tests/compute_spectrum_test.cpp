@@ -92,6 +92,21 @@ TEST(ComputeSpectrum, RejectsMoreBinsThanTheResultCanCountWithoutReadingSamples)
     EXPECT_EQ(frequency, kSentinel);
 }
 
+// Where size_t has 32 bits, the scratch of these lengths cannot even be
+// counted in bytes: -1, again before any sample is read. (Where it has 64
+// bits the memory may well be had, and the samples would be read.)
+TEST(ComputeSpectrum, RejectsLengthsWhoseScratchSizeDoesNotFitWithoutReadingSamples) {
+    if (sizeof(std::size_t) > 4) GTEST_SKIP() << "every scratch size fits a 64-bit size_t";
+    const double* unreadable = reinterpret_cast<const double*>(std::uintptr_t{8});
+    double spectrum = kSentinel, frequency = kSentinel;
+    for (std::uint32_t nos : {0x7fffffffu, 0x40000000u, 0x30000001u}) {
+        EXPECT_EQ(ComputeSpectrum(unreadable, nos, 0, 1.0, kAmplitude, &spectrum, &frequency), -1)
+            << nos;
+    }
+    EXPECT_EQ(spectrum, kSentinel);
+    EXPECT_EQ(frequency, kSentinel);
+}
+
 TEST(ComputeSpectrum, OneKeptSampleGivesItsMagnitudeAtFrequencyZero) {
     for (double last : {2.5, -2.5, 0.0, 1e-100, -3e100}) {
         const double samples[3] = {100.0, -50.0, last};

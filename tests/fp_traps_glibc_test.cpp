@@ -11,6 +11,11 @@ namespace tarvex_test {
 namespace {
 
 TEST(ComputeSpectrum, KeepsTheCallersExceptionMasks) {
+    feenableexcept(FE_DIVBYZERO);
+    const bool kept = fegetexcept() == FE_DIVBYZERO;
+    fedisableexcept(FE_ALL_EXCEPT);
+    if (!kept) GTEST_SKIP() << "this machine (or emulator) does not keep exception masks";
+
     const std::vector<double> x = random_signal(1000, 33);
     const int trapSets[] = {0, FE_DIVBYZERO, FE_INVALID | FE_OVERFLOW,
                             FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW};
