@@ -9,9 +9,9 @@
 //   atan(b/a)                      for b <= a/2,
 //   pi/2 - atan(a/b)               for a <= b/2,
 //   pi/4 + atan((b - a)/(b + a))   otherwise (b - a is exact there),
-// so the polynomial only meets arguments of at most 1/2, where a degree-25
-// odd polynomial (near-minimax, fitted at 50 digits) is accurate to well
-// under an ulp. The quadrant of (x, y) and C's special cases (signed zeros,
+// so the polynomial only meets arguments of at most 1/2, where an odd
+// polynomial of degree 27 (near-minimax, fitted at 50 digits) is accurate to
+// well under an ulp. The quadrant of (x, y) and C's special cases (signed zeros,
 // infinities, NaN) follow from the signs and from the choices above.
 #ifndef TARVEX_BINS_KERNEL_H
 #define TARVEX_BINS_KERNEL_H
@@ -89,8 +89,19 @@ struct BinKernel {
         V re, im;
         S::deinterleave(&half[0].re, re, im);
         V value = S::zero();
-        if (mode == Mode::amplitude)
-            value = S::mul(scale, S::sqrt(S::fmadd(re, re, S::mul(im, im))));
+        if (mode == Mode::amplitude) {
+            // re^2 + im^2 overflows once |X| passes 2^512 and loses digits
+            // below 2^-511, though |X| itself is fine; such lanes are scaled
+            // by a power of two first, which is exact.
+            const V sign = S::set1(-0.0), one = S::set1(1.0);
+            const V m = S::max(S::andnot(sign, re), S::andnot(sign, im));
+            const V big = S::le(S::set1(0x1p500), m), small = S::le(m, S::set1(0x1p-500));
+            const V down = S::select(big, S::set1(0x1p-600), S::select(small, S::set1(0x1p600), one));
+            const V up = S::select(big, S::set1(0x1p600), S::select(small, S::set1(0x1p-600), one));
+            re = S::mul(re, down);
+            im = S::mul(im, down);
+            value = S::mul(S::mul(scale, up), S::sqrt(S::fmadd(re, re, S::mul(im, im))));
+        }
         else if (mode == Mode::phase)
             value = S::mul(atan2(im, re), S::set1(57.29577951308232));
         S::store(spectrum, value);

@@ -27,6 +27,29 @@ struct RootKernel {
     using V = typename S::V;
     static constexpr std::size_t W = S::width;
 
+    // s = sin(t pi/4) and c = cos(t pi/4) for 0 <= t <= 1.
+    static void sincos_octant(V t, V& s, V& c) {
+        const V one = S::set1(1.0);
+        const V u = S::mul(t, t);
+        // sin(t pi/4) = t (s0 + u G(u)), with s0 = pi/4 split in two parts,
+        // and cos(t pi/4) = 1 + u H(u). G and H by Estrin's scheme, whose
+        // dependency chain is three deep rather than seven.
+        const V u2 = S::mul(u, u), u4 = S::mul(u2, u2);
+        const V g01 = S::fmadd(S::set1(0.00249039457019272), u, S::set1(-0.08074551218828079));
+        const V g23 = S::fmadd(S::set1(3.13361688984973e-07), u, S::set1(-3.657620418216844e-05));
+        const V g45 = S::fmadd(S::set1(6.948231646638335e-12), u, S::set1(-1.7572475224244174e-09));
+        const V g46 = S::fmadd(S::set1(-2.024887813485973e-14), u2, g45);
+        const V g = S::fmadd(g46, u4, S::fmadd(g23, u2, g01));
+        s = S::fmadd(t, S::set1(0.7853981633974483),
+                     S::mul(t, S::fmadd(g, u, S::set1(3.061616997868383e-17))));
+        const V h01 = S::fmadd(S::set1(0.015854344243815488), u, S::set1(-0.30842513753404244));
+        const V h23 = S::fmadd(S::set1(3.590860447448612e-06), u, S::set1(-0.0003259918869271996));
+        const V h45 = S::fmadd(S::set1(1.1500679700940496e-10), u, S::set1(-2.4611366238309744e-08));
+        const V h46 = S::fmadd(S::set1(-3.863156948832656e-13), u2, h45);
+        const V h = S::fmadd(h46, u4, S::fmadd(h23, u2, h01));
+        c = S::fmadd(u, h, one);
+    }
+
     // The roots for the indices k (each 0 <= k < n), lane by lane.
     static void direct(V k, V n, V inv_n, V& re, V& im) {
         const V eight = S::set1(8.0), one = S::set1(1.0), half = S::set1(0.5), two = S::set1(2.0);
@@ -47,26 +70,8 @@ struct RootKernel {
         const V quadrant_odd = S::eq(S::sub(quadrant, S::mul(quad_half, two)), one);
 
         const V t = S::div(S::select(back, S::sub(n, r), r), n);
-        const V u = S::mul(t, t);
-        // sin(t pi/4) = t (s0 + u G(u)), with s0 = pi/4 split in two parts.
-        V g = S::set1(-2.024887813485973e-14);
-        g = S::fmadd(g, u, S::set1(6.948231646638335e-12));
-        g = S::fmadd(g, u, S::set1(-1.7572475224244174e-09));
-        g = S::fmadd(g, u, S::set1(3.13361688984973e-07));
-        g = S::fmadd(g, u, S::set1(-3.657620418216844e-05));
-        g = S::fmadd(g, u, S::set1(0.00249039457019272));
-        g = S::fmadd(g, u, S::set1(-0.08074551218828079));
-        const V s = S::fmadd(t, S::set1(0.7853981633974483),
-                             S::mul(t, S::fmadd(g, u, S::set1(3.061616997868383e-17))));
-        // cos(t pi/4) = 1 + u H(u).
-        V h = S::set1(-3.863156948832656e-13);
-        h = S::fmadd(h, u, S::set1(1.1500679700940496e-10));
-        h = S::fmadd(h, u, S::set1(-2.4611366238309744e-08));
-        h = S::fmadd(h, u, S::set1(3.590860447448612e-06));
-        h = S::fmadd(h, u, S::set1(-0.0003259918869271996));
-        h = S::fmadd(h, u, S::set1(0.015854344243815488));
-        h = S::fmadd(h, u, S::set1(-0.30842513753404244));
-        const V c = S::fmadd(u, h, one);
+        V s, c;
+        sincos_octant(t, s, c);
 
         // Quadrants 0..3 turn (c, s) into (c, -s), (-s, -c), (-c, s), (s, c);
         // odd octants swap c and s first.
@@ -79,10 +84,23 @@ struct RootKernel {
         im = S::xor_(y, S::and_(neg_im, sign));
     }
 
+    // The same for indices with 8k < n, in the first octant, where the
+    // reduction above leaves 8k as it is: the same operations, so the same bits.
+    static void first_octant(V k, V n, V& re, V& im) {
+        V s, c;
+        sincos_octant(S::div(S::mul(k, S::set1(8.0)), n), s, c);
+        re = c;
+        im = S::xor_(s, S::set1(-0.0));
+    }
+
     // w[j] = root of lane j of k for j < count <= W.
+    template <bool octant0>
     static void direct_block(V k, std::size_t count, V n, V inv_n, Complex* w) {
         V re, im;
-        direct(k, n, inv_n, re, im);
+        if (octant0)
+            first_octant(k, n, re, im);
+        else
+            direct(k, n, inv_n, re, im);
         if (count == W) {
             S::interleave(&w[0].re, re, im);
         } else {
@@ -114,10 +132,12 @@ struct RootKernel {
     static void unit_roots(std::size_t n, std::size_t count, Complex* w) {
         if (count == 0) return;
         const std::size_t m = count < n ? count : n;  // distinct roots wanted
-        // Rows of about sqrt(n / 2) roots balance the two kinds of direct root
-        // when half the roots or all of them are wanted.
+        // The first row lies in the first octant for all but the smallest n,
+        // where its roots cost half as much as the heads of rows; rows of
+        // about sqrt(n) roots balance the two when half the roots or all of
+        // them are wanted.
         std::uint64_t row64 = 8;
-        while (2 * row64 * row64 < n) row64 *= 2;
+        while (row64 * row64 < n) row64 *= 2;
         const auto row = static_cast<std::size_t>(row64);
         const V nv = S::set1(static_cast<double>(n));
         const V inv_n = S::div(S::set1(1.0), nv);
@@ -126,8 +146,13 @@ struct RootKernel {
         const V step = S::set1(static_cast<double>(W));
         const std::size_t first = m < row ? m : row;
         V k = S::iota(0.0);
-        for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
-            direct_block(k, first - j < W ? first - j : W, nv, inv_n, w + j);
+        if (8 * static_cast<std::uint64_t>(first) <= n) {
+            for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
+                direct_block<true>(k, first - j < W ? first - j : W, nv, inv_n, w + j);
+        } else {
+            for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
+                direct_block<false>(k, first - j < W ? first - j : W, nv, inv_n, w + j);
+        }
         const std::size_t rows = m / row + (m % row != 0);
         const V rowv = S::set1(static_cast<double>(row));
         const V row_step = S::mul(step, rowv);
@@ -135,7 +160,7 @@ struct RootKernel {
         for (std::size_t a = 1; a < rows; a += W, head = S::add(head, row_step)) {
             Complex heads[W];
             const std::size_t c = rows - a < W ? rows - a : W;
-            direct_block(head, c, nv, inv_n, heads);
+            direct_block<false>(head, c, nv, inv_n, heads);
             for (std::size_t j = 0; j < c; ++j) {
                 const std::size_t start = (a + j) * row;
                 scale_row(w, m - start < row ? m - start : row, heads[j], w + start);

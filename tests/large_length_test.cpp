@@ -55,8 +55,8 @@ TEST_P(LargeLength, UnitImpulseHasAFlatAmplitudeAndALinearPhase) {
                                            << static_cast<double>(amplitudeError / tau) << " tau";
 
         const long double error = relative_error(measured_bins(x), want);
-        EXPECT_TRUE(error <= tau + kRebuild)
-            << "n " << n << " impulse at " << p << ": " << static_cast<double>(error / tau) << " tau";
+        EXPECT_TRUE(error <= tau + kRebuild) << "n " << n << " impulse at " << p << ": "
+                                             << static_cast<double>(error / tau) << " tau";
     }
 }
 
@@ -72,7 +72,8 @@ TEST_P(LargeLength, CircularShiftTurnsOnlyThePhases) {
 
         const long double amplitudeError = relative_error(compute(shifted, kAmplitude).spectrum, a);
         EXPECT_TRUE(amplitudeError <= 2 * tau)
-            << "n " << n << " shift " << s << ": " << static_cast<double>(amplitudeError / tau) << " tau";
+            << "n " << n << " shift " << s << ": " << static_cast<double>(amplitudeError / tau)
+            << " tau";
 
         Bins turned = roots_of_unity(s, n);
         for (std::size_t k = 0; k < n; ++k) turned[k] *= X[k];

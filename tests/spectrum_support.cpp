@@ -44,7 +44,8 @@ std::vector<double> random_signal(std::size_t n, std::uint64_t seed) {
 }
 
 std::complex<long double> root_of_unity(std::uint64_t m, std::uint64_t n) {
-    const long double angle = kTwoPi * static_cast<long double>(m % n) / static_cast<long double>(n);
+    const long double angle =
+        kTwoPi * static_cast<long double>(m % n) / static_cast<long double>(n);
     return {std::cos(angle), -std::sin(angle)};
 }
 
@@ -95,7 +96,7 @@ double accuracy_bound(std::size_t n) {
     int L = 1;
     while ((std::size_t{1} << L) < n) ++L;
     std::size_t rest = n;
-    for (std::size_t p : {2, 3, 5, 7})
+    for (std::size_t p : {2u, 3u, 5u, 7u})
         while (rest % p == 0) rest /= p;
     const double eps = 0x1p-52;
     return rest == 1 ? 4 * eps * (L + 2) : 12 * eps * (L + 4);
@@ -107,8 +108,6 @@ std::string length_name(std::size_t n) {
     return name;
 }
 
-long double angle_difference(long double a, long double b) {
-    return std::remainder(a - b, 360.0L);
-}
+long double angle_difference(long double a, long double b) { return std::remainder(a - b, 360.0L); }
 
 }  // namespace tarvex_test

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# tarvex_fuzz for a bounded time (FUZZ_SECONDS, 60 by default), from a copy of
+# the checked-in seed corpus so that the run never changes the tree. An input
+# that breaks a check is left in build/fuzz/artifacts/; make it a case in
+# tests/fuzz_regression_test.cpp.
+set -euo pipefail
+cmake --preset fuzz
+cmake --build --preset fuzz
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp fuzz/corpus/* "$work/"
+mkdir -p build/fuzz/artifacts
+build/fuzz/fuzz/tarvex_fuzz "$work" \
+  -max_total_time="${FUZZ_SECONDS:-60}" -max_len=8192 -timeout=20 -rss_limit_mb=4096 \
+  -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/
