@@ -6,9 +6,13 @@
 set -euo pipefail
 cmake --preset ci
 cmake --build --preset ci
+# Left out: the million-sample lengths (hours under valgrind), and the tests
+# of floating-point detail that valgrind's emulation does not reproduce
+# (fused multiply-add rounding, traps, the SSE control register).
+skip='*LargeLength*:UnitRoots.*:WriteBins.AmplitudeOfHugeAndTinyBins:CallerFpEnv.*:*ExceptionFlags*:*ExceptionMasks*'
 mapfile -t suites < <(find build/ci/tests -maxdepth 2 -type f -executable -name 'tarvex_*tests' | sort)
 [ ${#suites[@]} -gt 0 ] || { echo "no test executables in build/ci/tests" >&2; exit 1; }
 printf '%s\n' "${suites[@]}" |
   xargs -P "${CTEST_PARALLEL_LEVEL:-$(nproc)}" -I{} \
     valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect \
-      {} --gtest_brief=1 --gtest_filter='-*LargeLength*'
+      {} --gtest_brief=1 --gtest_filter="-$skip"
