@@ -104,8 +104,8 @@ RaderPlan rader_plan(std::size_t p) {
     RaderPlan plan;
     plan.p = p;
     plan.generator = generator(p);
-    plan.full = mixed_plan(p - 1, true);
-    plan.half = mixed_plan((p - 1) / 2, true);
+    plan.full = mixed_plan(p - 1);
+    plan.half = mixed_plan((p - 1) / 2);
     return plan;
 }
 
@@ -163,7 +163,9 @@ double* rader_run(const RaderPlan& plan, const double* x, double* work) {
     double* vf = mixed_run(plan.full, twf, big0, big0, big1);
     double* spare = vf == big0 ? big1 : big0;
     double* uf = mixed_run(plan.half, twh, small, small, spare);
-    unpack_half_spectrum(uf, l, uf == small ? spare : small);
+    double* table = uf == small ? spare : small;
+    unpack_roots(l, table);
+    unpack_half_spectrum(uf, l, table);
     const double sum = x0 + uf[0];
 
     // The inverse transform as conj(forward(conj(U V))) / L; U[s] for s > h is

@@ -60,14 +60,18 @@ Layout layout(std::size_t n) {
     const bool even = n % 2 == 0;
     lay.len = even ? n / 2 : n;
     const std::size_t bins = even ? lay.len : n / 2 + 1;
-    const std::size_t padded = smooth_length(lay.len + bins);
+    // Dedicated passes always beat padding, so only other lengths are costed.
+    const bool dedicated = mixed_dedicated(lay.len);
+    const std::size_t padded = dedicated ? 0 : smooth_length(lay.len + bins);
     const double padded_cost = padded != 0 ? bluestein_cost(padded) : 1e300;
-    if (mixed_supported(lay.len) && mixed_cost(lay.len) <= padded_cost) {
+    if (dedicated || (mixed_supported(lay.len) && mixed_cost(lay.len) <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
         lay.mixed = mixed_plan(lay.len);
-        // Unpacking writes bin n/2 one past the complex transform.
+        // Unpacking writes bin n/2 one past the complex transform, and its
+        // table of roots also serves the passes.
         lay.buffer = align8(2 * static_cast<std::uint64_t>(lay.len + (even ? 1 : 0)));
-        lay.doubles = checked(2 * static_cast<std::uint64_t>(lay.buffer) + lay.mixed.tw_doubles);
+        const std::uint64_t table = even ? align8(2 * static_cast<std::uint64_t>(unpack_roots_count(n))) : 0;
+        lay.doubles = checked(2 * static_cast<std::uint64_t>(lay.buffer) + lay.mixed.tw_doubles + table);
         return lay;
     }
     if (!even && rader_applies(n)) {
@@ -105,9 +109,11 @@ const Complex* real_dft(const double* x, std::size_t n, void* scratch) {
             double* a = work;
             double* b = work + lay.buffer;
             double* tw = work + 2 * lay.buffer;
-            mixed_twiddles(lay.mixed, tw);
+            double* table = tw + lay.mixed.tw_doubles;
+            unpack_roots(n, table);
+            mixed_twiddles(lay.mixed, tw, table, n, unpack_roots_count(n));
             z = mixed_run(lay.mixed, tw, x, a, b);
-            unpack_half_spectrum(z, n, z == a ? b : a);
+            unpack_half_spectrum(z, n, table);
             break;
         }
         case Method::complex: {
@@ -124,6 +130,7 @@ const Complex* real_dft(const double* x, std::size_t n, void* scratch) {
         }
         case Method::packed_padded:
             z = bluestein_run(lay.padded, x, true, work);
+            unpack_roots(n, work + bluestein_doubles(lay.padded));
             unpack_half_spectrum(z, n, work + bluestein_doubles(lay.padded));
             break;
         case Method::real_padded:

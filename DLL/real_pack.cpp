@@ -9,13 +9,15 @@
 
 namespace tarvex {
 
-void unpack_half_spectrum(double* z, std::size_t n, double* table) {
-    const std::size_t m = n / 2;
-    unit_roots(n, m / 2 + 1, reinterpret_cast<Complex*>(table));
+void unpack_roots(std::size_t n, double* table) {
+    unit_roots(n, unpack_roots_count(n), reinterpret_cast<Complex*>(table));
+}
+
+void unpack_half_spectrum(double* z, std::size_t n, const double* table) {
     if (active_isa() == Isa::avx2_fma) {
-        avx2::unpack_real(z, m, table);
+        avx2::unpack_real(z, n / 2, table);
     } else {
-        sse2::unpack_real(z, m, table);
+        sse2::unpack_real(z, n / 2, table);
     }
 }
 
