@@ -156,32 +156,29 @@ TARVEX_KERNEL void butterfly_first(const double* in, double* out, std::size_t j,
     for (std::size_t p = 0; p < r; ++p) T::store_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
-// A later pass at columns k .. k + width - 1 of group j.
-template <class T, int R, bool Powers>
+// A later pass at columns k .. k + width - 1 of group j. The table holds
+// W^k only: W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k) is formed here, at most
+// three products deep, which costs a few multiplications but a table and its
+// generation r - 1 times smaller.
+template <class T, int R>
 TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::size_t j,
-                      std::size_t l, std::size_t s, std::size_t r, const double* tw,
-                      const double* roots) {
+                             std::size_t l, std::size_t s, std::size_t r, const double* tw,
+                             const double* roots) {
     using V = typename T::V;
     V x[R ? R : kMaxGenericRadix];
+    V w[R ? R : kMaxGenericRadix];
     clear_generic<T, R>(x);
     const double* src = in + 2 * (k + l * j);
     x[0] = T::load(src);
-    if constexpr (Powers) {
-        // W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k): at most three products deep.
-        V w[R ? R : kMaxGenericRadix];
-        w[1] = T::load(tw + 2 * k);
-        for (std::size_t q = 2; q < r; ++q) w[q] = T::cmul(w[q / 2], w[q - q / 2]);
-        for (std::size_t q = 1; q < r; ++q) x[q] = T::cmul(T::load(src + 2 * q * s), w[q]);
-    } else {
-        for (std::size_t q = 1; q < r; ++q)
-            x[q] = T::cmul(T::load(src + 2 * q * s), T::load(tw + 2 * ((q - 1) * l + k)));
-    }
+    w[1] = T::load(tw + 2 * k);
+    for (std::size_t q = 2; q < r; ++q) w[q] = T::cmul(w[q / 2], w[q - q / 2]);
+    for (std::size_t q = 1; q < r; ++q) x[q] = T::cmul(T::load(src + 2 * q * s), w[q]);
     dft<T, R>(x, r, roots);
     double* dst = out + 2 * (k + l * r * j);
     for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * p * l, x[p]);
 }
 
-template <class S, int R, bool Powers>
+template <class S, int R>
 void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n) {
     using N1 = typename S::Narrow;
     constexpr std::size_t w = S::width;
@@ -197,17 +194,8 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     }
     for (std::size_t j = 0; j < m; ++j) {
         std::size_t k = 0;
-        for (; k + w <= l; k += w) butterfly<S, R, Powers>(in, out, k, j, l, s, r, t, roots);
-        for (; k < l; ++k) butterfly<N1, R, Powers>(in, out, k, j, l, s, r, t, roots);
-    }
-}
-
-template <class S, int R>
-void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n) {
-    if (st.powers) {
-        run_pass<S, R, true>(st, tw, in, out, n);
-    } else {
-        run_pass<S, R, false>(st, tw, in, out, n);
+        for (; k + w <= l; k += w) butterfly<S, R>(in, out, k, j, l, s, r, t, roots);
+        for (; k < l; ++k) butterfly<N1, R>(in, out, k, j, l, s, r, t, roots);
     }
 }
 

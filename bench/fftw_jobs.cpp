@@ -109,8 +109,10 @@ void FftwMeasuredJob::run(const double* samples, std::uint32_t numberOfSamplesRe
 
 void fftw_stateless_job(const double* samples, std::uint32_t numberOfSamples,
                         std::uint32_t numberOfSamplesRemoved, double samplingFrequency,
-                        std::int32_t typeOfSpectrum, double* spectrum, double* frequency) {
+                        std::int32_t typeOfSpectrum, double* spectrum, double* frequency,
+                        bool cold_planner) {
     const std::uint32_t n = numberOfSamples - numberOfSamplesRemoved;
+    if (cold_planner) fftw_forget_wisdom();
     double* in = fftw_alloc_real(n);
     fftw_complex* out = fftw_alloc_complex(n / 2 + 1);
     fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(n), in, out, FFTW_ESTIMATE);

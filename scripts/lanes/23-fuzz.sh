@@ -11,5 +11,5 @@ trap 'rm -rf "$work"' EXIT
 cp fuzz/corpus/* "$work/"
 mkdir -p build/fuzz/artifacts
 build/fuzz/fuzz/tarvex_fuzz "$work" \
-  -max_total_time="${FUZZ_SECONDS:-60}" -max_len=8192 -timeout=20 -rss_limit_mb=4096 \
+  -max_total_time="${FUZZ_SECONDS:-60}" -max_len=16384 -timeout=20 -rss_limit_mb=4096 \
   -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/
