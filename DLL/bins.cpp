@@ -10,7 +10,8 @@ namespace tarvex {
 
 void write_bins_baseline(const Complex* half, std::uint32_t nos, double samplingFrequency,
                          std::int32_t typeOfSpectrum, double* spectrum, double* frequency) {
-    BinKernel<Sse2Lanes>::write_bins(half, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
+    BinKernel<Sse2Lanes>::write_bins(half, nos, samplingFrequency, typeOfSpectrum, spectrum,
+                                     frequency);
 }
 
 void write_bins(const Complex* half, std::uint32_t nos, double samplingFrequency,

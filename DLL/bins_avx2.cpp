@@ -7,7 +7,8 @@ namespace tarvex {
 
 void write_bins_avx2(const Complex* half, std::uint32_t nos, double samplingFrequency,
                      std::int32_t typeOfSpectrum, double* spectrum, double* frequency) {
-    BinKernel<Avx2Lanes>::write_bins(half, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
+    BinKernel<Avx2Lanes>::write_bins(half, nos, samplingFrequency, typeOfSpectrum, spectrum,
+                                     frequency);
 }
 
 }  // namespace tarvex

@@ -9,9 +9,9 @@
 //   atan(b/a)                      for b <= a/2,
 //   pi/2 - atan(a/b)               for a <= b/2,
 //   pi/4 + atan((b - a)/(b + a))   otherwise (b - a is exact there),
-// so the polynomial only meets arguments of at most 1/2, where a degree-25
-// odd polynomial (near-minimax, fitted at 50 digits) is accurate to well
-// under an ulp. The quadrant of (x, y) and C's special cases (signed zeros,
+// so the polynomial only meets arguments of at most 1/2, where an odd
+// polynomial of degree 27 (near-minimax, fitted at 50 digits) is accurate to
+// well under an ulp. The quadrant of (x, y) and C's special cases (signed zeros,
 // infinities, NaN) follow from the signs and from the choices above.
 #ifndef TARVEX_BINS_KERNEL_H
 #define TARVEX_BINS_KERNEL_H
@@ -34,7 +34,7 @@ struct BinKernel {
         const V inf = S::set1(__builtin_inf());
         const V a = S::andnot(sign, x), b = S::andnot(sign, y);
         const V both_inf = S::and_(S::eq(a, inf), S::eq(b, inf));
-        const V flat = S::andnot(both_inf, S::le(b, S::mul(a, halfv)));               // b <= a/2
+        const V flat = S::andnot(both_inf, S::le(b, S::mul(a, halfv)));                 // b <= a/2
         const V steep = S::andnot(S::or_(both_inf, flat), S::le(a, S::mul(b, halfv)));  // a <= b/2
         // Between the two, b + a may overflow for huge values; halving them
         // both then is exact.
@@ -43,23 +43,24 @@ struct BinKernel {
         const V ah = S::mul(a, hs), bh = S::mul(b, hs);
         V num = S::select(flat, b, S::select(steep, a, S::sub(bh, ah)));
         V den = S::select(flat, a, S::select(steep, b, S::add(bh, ah)));
-        num = S::andnot(both_inf, num);                      // infinite b and a: pi/4
+        num = S::andnot(both_inf, num);                        // infinite b and a: pi/4
         den = S::select(S::eq(den, zero), S::set1(1.0), den);  // zero b and a: 0
         const V z = S::div(num, den);
         const V v = S::mul(z, z);
-        V p = S::set1(-0.00921578022235546);
-        p = S::fmadd(p, v, S::set1(0.025006486529879232));
-        p = S::fmadd(p, v, S::set1(-0.038066525999869885));
-        p = S::fmadd(p, v, S::set1(0.04628024481736268));
-        p = S::fmadd(p, v, S::set1(-0.05240099419656177));
-        p = S::fmadd(p, v, S::set1(0.05879578416287466));
-        p = S::fmadd(p, v, S::set1(-0.06666435675904434));
-        p = S::fmadd(p, v, S::set1(0.07692294712452738));
-        p = S::fmadd(p, v, S::set1(-0.09090908620318884));
-        p = S::fmadd(p, v, S::set1(0.11111111100917286));
-        p = S::fmadd(p, v, S::set1(-0.14285714285599188));
-        p = S::fmadd(p, v, S::set1(0.19999999999999488));
-        p = S::fmadd(p, v, S::set1(-0.3333333333333333));
+        // The polynomial in v by Estrin's scheme: pairs, then pairs of pairs,
+        // so its chain of dependent operations is four deep, not twelve.
+        const V v2 = S::mul(v, v), v4 = S::mul(v2, v2), v8 = S::mul(v4, v4);
+        const V p01 = S::fmadd(S::set1(0.19999999999999488), v, S::set1(-0.3333333333333333));
+        const V p23 = S::fmadd(S::set1(0.11111111100917286), v, S::set1(-0.14285714285599188));
+        const V p45 = S::fmadd(S::set1(0.07692294712452738), v, S::set1(-0.09090908620318884));
+        const V p67 = S::fmadd(S::set1(0.05879578416287466), v, S::set1(-0.06666435675904434));
+        const V p89 = S::fmadd(S::set1(0.04628024481736268), v, S::set1(-0.05240099419656177));
+        const V p1011 = S::fmadd(S::set1(0.025006486529879232), v, S::set1(-0.038066525999869885));
+        const V p0_3 = S::fmadd(p23, v2, p01);
+        const V p4_7 = S::fmadd(p67, v2, p45);
+        const V p8_11 = S::fmadd(p1011, v2, p89);
+        const V p8_12 = S::fmadd(S::set1(-0.00921578022235546), v4, p8_11);
+        const V p = S::fmadd(p8_12, v8, S::fmadd(p4_7, v4, p0_3));
         const V at = S::fmadd(S::mul(z, v), p, z);  // atan(z)
 
         // angle = base + (+-at + base_lo), base a multiple of pi/4 in two parts:
@@ -69,11 +70,14 @@ struct BinKernel {
         //   otherwise  pi/4 + at         3pi/4 - at
         const V xneg = S::sign_mask(x);
         const V mid_hi = S::select(xneg, S::set1(2.356194490192345), S::set1(0.7853981633974483));
-        const V mid_lo = S::select(xneg, S::set1(9.184850993605148e-17), S::set1(3.061616997868383e-17));
+        const V mid_lo =
+            S::select(xneg, S::set1(9.184850993605148e-17), S::set1(3.061616997868383e-17));
         const V flat_hi = S::and_(xneg, S::set1(3.141592653589793));
         const V flat_lo = S::and_(xneg, S::set1(1.2246467991473532e-16));
-        const V hi = S::select(flat, flat_hi, S::select(steep, S::set1(1.5707963267948966), mid_hi));
-        const V lo = S::select(flat, flat_lo, S::select(steep, S::set1(6.123233995736766e-17), mid_lo));
+        const V hi =
+            S::select(flat, flat_hi, S::select(steep, S::set1(1.5707963267948966), mid_hi));
+        const V lo =
+            S::select(flat, flat_lo, S::select(steep, S::set1(6.123233995736766e-17), mid_lo));
         const V negate = S::xor_(steep, xneg);
         const V angle = S::add(hi, S::add(S::xor_(at, S::and_(negate, sign)), lo));
         // The angle is never negative; it takes the sign of y.
@@ -82,27 +86,38 @@ struct BinKernel {
 
     enum class Mode { amplitude, phase, zero };
 
-    // spectrum and frequency of bins k0 .. k0 + W - 1 from half[0 .. W - 1].
-    static void low_block(const Complex* half, V k, Mode mode, V scale, V step, double* spectrum,
+    // spectrum and frequency of the W bins numbered by the lanes of k, from
+    // half[0 .. W - 1].
+    template <Mode mode>
+    static void low_block(const Complex* half, V k, V scale, V step, double* spectrum,
                           double* frequency) {
         V re, im;
         S::deinterleave(&half[0].re, re, im);
         V value = S::zero();
-        if (mode == Mode::amplitude) {
+        if constexpr (mode == Mode::amplitude) {
             // re^2 + im^2 overflows once |X| passes 2^512 and loses digits
             // below 2^-511, though |X| itself is fine; such lanes are scaled
-            // by a power of two first, which is exact.
-            const V sign = S::set1(-0.0), one = S::set1(1.0);
-            const V m = S::max(S::andnot(sign, re), S::andnot(sign, im));
-            const V big = S::le(S::set1(0x1p500), m), small = S::le(m, S::set1(0x1p-500));
-            const V down = S::select(big, S::set1(0x1p-600), S::select(small, S::set1(0x1p600), one));
-            const V up = S::select(big, S::set1(0x1p600), S::select(small, S::set1(0x1p-600), one));
-            re = S::mul(re, down);
-            im = S::mul(im, down);
-            value = S::mul(S::mul(scale, up), S::sqrt(S::fmadd(re, re, S::mul(im, im))));
-        }
-        else if (mode == Mode::phase)
+            // by a power of two first, which is exact. Sums of squares well
+            // inside the range, nearly always all of them, need no scaling,
+            // and the scaled form would give them the same bits.
+            const V sum = S::fmadd(re, re, S::mul(im, im));
+            if (S::all(S::and_(S::le(S::set1(0x1p-960), sum), S::le(sum, S::set1(0x1p960))))) {
+                value = S::mul(scale, S::sqrt(sum));
+            } else {
+                const V sign = S::set1(-0.0), one = S::set1(1.0);
+                const V m = S::max(S::andnot(sign, re), S::andnot(sign, im));
+                const V big = S::le(S::set1(0x1p500), m), small = S::le(m, S::set1(0x1p-500));
+                const V down =
+                    S::select(big, S::set1(0x1p-600), S::select(small, S::set1(0x1p600), one));
+                const V up =
+                    S::select(big, S::set1(0x1p600), S::select(small, S::set1(0x1p-600), one));
+                re = S::mul(re, down);
+                im = S::mul(im, down);
+                value = S::mul(S::mul(scale, up), S::sqrt(S::fmadd(re, re, S::mul(im, im))));
+            }
+        } else if constexpr (mode == Mode::phase) {
             value = S::mul(atan2(im, re), S::set1(57.29577951308232));
+        }
         S::store(spectrum, value);
         S::store(frequency, S::mul(step, k));
     }
@@ -116,13 +131,24 @@ struct BinKernel {
         if (spectrum == frequency) {
             std::uint32_t i = 0;
             V k = S::iota(0.0);
-            for (; nos - i >= W; i += W, k = S::add(k, vstep)) S::store(frequency + i, S::mul(step, k));
+            for (; nos - i >= W; i += W, k = S::add(k, vstep))
+                S::store(frequency + i, S::mul(step, k));
             for (; i < nos; ++i) frequency[i] = rate_step * i;
             return;
         }
-        const Mode mode = typeOfSpectrum == 0   ? Mode::amplitude
-                          : typeOfSpectrum == 1 ? Mode::phase
-                                                : Mode::zero;
+        if (typeOfSpectrum == 0)
+            bins<Mode::amplitude>(half, nos, rate_step, spectrum, frequency);
+        else if (typeOfSpectrum == 1)
+            bins<Mode::phase>(half, nos, rate_step, spectrum, frequency);
+        else
+            bins<Mode::zero>(half, nos, rate_step, spectrum, frequency);
+    }
+
+    template <Mode mode>
+    static void bins(const Complex* half, std::uint32_t nos, double rate_step, double* spectrum,
+                     double* frequency) {
+        const V step = S::set1(rate_step);
+        const V vstep = S::set1(static_cast<double>(W));
         const V scale = S::set1(2.0 / nos);
         const double dc_scale = 1.0 / nos;
 
@@ -133,14 +159,14 @@ struct BinKernel {
         V k = S::iota(0.0);
         for (; low - i >= W; i += W, k = S::add(k, vstep)) {
             const V sc = i == 0 ? S::select(S::eq(k, S::zero()), S::set1(dc_scale), scale) : scale;
-            low_block(half + i, k, mode, sc, step, spectrum + i, frequency + i);
+            low_block<mode>(half + i, k, sc, step, spectrum + i, frequency + i);
         }
         if (i < low) {
             Complex in[W] = {};
             double s[W], f[W];
             std::memcpy(in, half + i, (low - i) * sizeof(Complex));
             const V sc = i == 0 ? S::select(S::eq(k, S::zero()), S::set1(dc_scale), scale) : scale;
-            low_block(in, k, mode, sc, step, s, f);
+            low_block<mode>(in, k, sc, step, s, f);
             std::memcpy(spectrum + i, s, (low - i) * sizeof(double));
             std::memcpy(frequency + i, f, (low - i) * sizeof(double));
             i = low;

@@ -88,7 +88,7 @@ BluesteinPlan bluestein_plan(std::size_t n, std::size_t bins) {
     const std::uint64_t need = static_cast<std::uint64_t>(n) + bins;  // >= n + bins - 1, and > bins
     if (need > SIZE_MAX) return plan;
     plan.padded = smooth_length(static_cast<std::size_t>(need));
-    if (plan.padded != 0) plan.fft = mixed_plan(plan.padded, true);
+    if (plan.padded != 0) plan.fft = mixed_plan(plan.padded);
     return plan;
 }
 

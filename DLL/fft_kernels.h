@@ -17,6 +17,14 @@
 
 #include "mixed_radix.h"
 
+// The butterflies must inline into their loops, where their arrays of vectors
+// become registers; left as calls they go through memory.
+#if defined(__GNUC__)
+#define TARVEX_KERNEL inline __attribute__((always_inline))
+#else
+#define TARVEX_KERNEL inline
+#endif
+
 namespace tarvex {
 namespace {
 
@@ -38,14 +46,14 @@ constexpr double kRoots7[] = {1.0, 0.0,
 constexpr double kSqrtHalf = 0.70710678118654752440;
 
 template <class S>
-inline void dft2(typename S::V* x) {
+TARVEX_KERNEL void dft2(typename S::V* x) {
     auto a = x[0], b = x[1];
     x[0] = S::add(a, b);
     x[1] = S::sub(a, b);
 }
 
 template <class S>
-inline void dft4(typename S::V& x0, typename S::V& x1, typename S::V& x2, typename S::V& x3) {
+TARVEX_KERNEL void dft4(typename S::V& x0, typename S::V& x1, typename S::V& x2, typename S::V& x3) {
     auto a0 = S::add(x0, x2), a1 = S::sub(x0, x2);
     auto a2 = S::add(x1, x3), a3 = S::mul_neg_i(S::sub(x1, x3));
     x0 = S::add(a0, a2);
@@ -55,7 +63,7 @@ inline void dft4(typename S::V& x0, typename S::V& x1, typename S::V& x2, typena
 }
 
 template <class S>
-inline void dft8(typename S::V* x) {
+TARVEX_KERNEL void dft8(typename S::V* x) {
     auto e0 = x[0], e1 = x[2], e2 = x[4], e3 = x[6];
     auto o0 = x[1], o1 = x[3], o2 = x[5], o3 = x[7];
     dft4<S>(e0, e1, e2, e3);
@@ -79,7 +87,7 @@ inline void dft8(typename S::V* x) {
 //                          - i sum sin(2 pi pq/r) (x[q] - x[r-q]).
 // R is a compile-time radix, or 0 for the runtime radix r.
 template <class S, int R>
-inline void dft_odd(typename S::V* x, std::size_t r, const double* cs) {
+TARVEX_KERNEL void dft_odd(typename S::V* x, std::size_t r, const double* cs) {
     using V = typename S::V;
     constexpr std::size_t kMax = R ? (R - 1) / 2 : (kMaxGenericRadix - 1) / 2;
     const std::size_t n = R ? R : r;
@@ -109,7 +117,7 @@ inline void dft_odd(typename S::V* x, std::size_t r, const double* cs) {
 }
 
 template <class S, int R>
-inline void dft(typename S::V* x, std::size_t r, const double* roots) {
+TARVEX_KERNEL void dft(typename S::V* x, std::size_t r, const double* roots) {
     if constexpr (R == 2) {
         dft2<S>(x);
     } else if constexpr (R == 3) {
@@ -130,7 +138,7 @@ inline void dft(typename S::V* x, std::size_t r, const double* roots) {
 // The generic pass's radix is known only at run time, so the compiler cannot
 // see that its registers are all loaded; clearing them keeps it quiet.
 template <class T, int R>
-inline void clear_generic(typename T::V* x) {
+TARVEX_KERNEL void clear_generic(typename T::V* x) {
     if constexpr (R == 0) {
         for (std::size_t q = 0; q < kMaxGenericRadix; ++q) x[q] = T::zero();
     }
@@ -139,7 +147,7 @@ inline void clear_generic(typename T::V* x) {
 // The first pass (l = 1) has no twiddles; it runs across j, where the inputs
 // are contiguous and each lane's outputs lie r apart.
 template <class T, int R>
-inline void butterfly_first(const double* in, double* out, std::size_t j, std::size_t s,
+TARVEX_KERNEL void butterfly_first(const double* in, double* out, std::size_t j, std::size_t s,
                             std::size_t r, const double* roots) {
     typename T::V x[R ? R : kMaxGenericRadix];
     clear_generic<T, R>(x);
@@ -148,32 +156,29 @@ inline void butterfly_first(const double* in, double* out, std::size_t j, std::s
     for (std::size_t p = 0; p < r; ++p) T::store_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
-// A later pass at columns k .. k + width - 1 of group j.
-template <class T, int R, bool Powers>
-inline void butterfly(const double* in, double* out, std::size_t k, std::size_t j,
-                      std::size_t l, std::size_t s, std::size_t r, const double* tw,
-                      const double* roots) {
+// A later pass at columns k .. k + width - 1 of group j. The table holds
+// W^k only: W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k) is formed here, at most
+// three products deep, which costs a few multiplications but a table and its
+// generation r - 1 times smaller.
+template <class T, int R>
+TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::size_t j,
+                             std::size_t l, std::size_t s, std::size_t r, const double* tw,
+                             const double* roots) {
     using V = typename T::V;
     V x[R ? R : kMaxGenericRadix];
+    V w[R ? R : kMaxGenericRadix];
     clear_generic<T, R>(x);
     const double* src = in + 2 * (k + l * j);
     x[0] = T::load(src);
-    if constexpr (Powers) {
-        // W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k): at most three products deep.
-        V w[R ? R : kMaxGenericRadix];
-        w[1] = T::load(tw + 2 * k);
-        for (std::size_t q = 2; q < r; ++q) w[q] = T::cmul(w[q / 2], w[q - q / 2]);
-        for (std::size_t q = 1; q < r; ++q) x[q] = T::cmul(T::load(src + 2 * q * s), w[q]);
-    } else {
-        for (std::size_t q = 1; q < r; ++q)
-            x[q] = T::cmul(T::load(src + 2 * q * s), T::load(tw + 2 * ((q - 1) * l + k)));
-    }
+    w[1] = T::load(tw + 2 * k);
+    for (std::size_t q = 2; q < r; ++q) w[q] = T::cmul(w[q / 2], w[q - q / 2]);
+    for (std::size_t q = 1; q < r; ++q) x[q] = T::cmul(T::load(src + 2 * q * s), w[q]);
     dft<T, R>(x, r, roots);
     double* dst = out + 2 * (k + l * r * j);
     for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * p * l, x[p]);
 }
 
-template <class S, int R, bool Powers>
+template <class S, int R>
 void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n) {
     using N1 = typename S::Narrow;
     constexpr std::size_t w = S::width;
@@ -189,17 +194,8 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     }
     for (std::size_t j = 0; j < m; ++j) {
         std::size_t k = 0;
-        for (; k + w <= l; k += w) butterfly<S, R, Powers>(in, out, k, j, l, s, r, t, roots);
-        for (; k < l; ++k) butterfly<N1, R, Powers>(in, out, k, j, l, s, r, t, roots);
-    }
-}
-
-template <class S, int R>
-void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n) {
-    if (st.powers) {
-        run_pass<S, R, true>(st, tw, in, out, n);
-    } else {
-        run_pass<S, R, false>(st, tw, in, out, n);
+        for (; k + w <= l; k += w) butterfly<S, R>(in, out, k, j, l, s, r, t, roots);
+        for (; k < l; ++k) butterfly<N1, R>(in, out, k, j, l, s, r, t, roots);
     }
 }
 
@@ -236,7 +232,7 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
 //   E = (Z[k] + conj Z[m-k]) / 2,  O = (Z[k] - conj Z[m-k]) / 2,  W = e^(-i pi/m).
 // w[k] = W^k for k = 0 .. m/2.
 template <class T>
-inline void unpack_pair(double* z, std::size_t m, const double* w, std::size_t k) {
+TARVEX_KERNEL void unpack_pair(double* z, std::size_t m, const double* w, std::size_t k) {
     using V = typename T::V;
     constexpr std::size_t width = T::width;
     double* lo = z + 2 * k;

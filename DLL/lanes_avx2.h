@@ -41,6 +41,7 @@ struct Avx2Lanes {
         return _mm256_castsi256_pd(
             _mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_castpd_si256(a)));
     }
+    static bool all(V mask) { return _mm256_movemask_pd(mask) == 0xF; }
     static V select(V mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
 
     static V trunc_small(V a) { return _mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
@@ -59,7 +60,8 @@ struct Avx2Lanes {
     }
     static V cmul_interleaved(V x, double cr, double ci) {
         const V swapped = _mm256_permute_pd(x, 0x5);
-        return _mm256_fmaddsub_pd(_mm256_set1_pd(cr), x, _mm256_mul_pd(_mm256_set1_pd(ci), swapped));
+        return _mm256_fmaddsub_pd(_mm256_set1_pd(cr), x,
+                                  _mm256_mul_pd(_mm256_set1_pd(ci), swapped));
     }
 };
 

@@ -45,7 +45,11 @@ struct Sse2Lanes {
         const __m128i hi = _mm_srai_epi32(_mm_castpd_si128(a), 31);
         return _mm_castsi128_pd(_mm_shuffle_epi32(hi, _MM_SHUFFLE(3, 3, 1, 1)));
     }
-    static V select(V mask, V a, V b) { return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b)); }
+    // Whether every lane of a comparison's result is true.
+    static bool all(V mask) { return _mm_movemask_pd(mask) == 0x3; }
+    static V select(V mask, V a, V b) {
+        return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+    }
 
     // Truncates lanes in [0, 2^31) to integers.
     static V trunc_small(V a) { return _mm_cvtepi32_pd(_mm_cvttpd_epi32(a)); }

@@ -2,6 +2,8 @@
 // dispatch of the passes to the instruction set chosen at start-up.
 #include "mixed_radix.h"
 
+#include <initializer_list>
+
 #include "cpu.h"
 #include "fft_isa.h"
 #include "real_dft.h"
@@ -10,11 +12,6 @@
 namespace tarvex {
 
 namespace {
-
-// Passes whose l reaches this keep only W^k and form W^(qk) on the fly: their
-// full table would not fit in L2 and would cost as much memory traffic as
-// the data it multiplies.
-constexpr std::size_t kFullTableLimit = 4096;
 
 std::size_t align8(std::size_t doubles) { return (doubles + 7) & ~static_cast<std::size_t>(7); }
 
@@ -28,9 +25,12 @@ double pass_cost(std::size_t r) {
     }
 }
 
-// The radices of n: powers of two as 8s with at most two 4s or one 2, then the
-// odd primes in increasing order. A power-of-two pass goes first so that every
-// later pass has an even l, which the two-wide vector kernels need for no tail.
+// The radices of n: the power of two as radix-4 passes, with one radix-8 pass
+// first when the exponent is odd (a lone 2 when it is 1); then the odd primes
+// in increasing order. Radix 8 pays only in the first pass: later, with l
+// large, its sixteen streams at power-of-two strides collide in the 8-way L1
+// cache. A power-of-two pass goes first so that every later pass has an even
+// l, which the two-wide vector kernels need to run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
     int count = 0;
     int twos = 0;
@@ -38,18 +38,14 @@ int factorise(std::size_t n, std::uint32_t* radix) {
         n /= 2;
         ++twos;
     }
-    if (twos % 3 == 1 && twos >= 4) {
-        radix[count++] = 4;
-        radix[count++] = 4;
-        twos -= 4;
-    } else if (twos % 3 == 1) {
+    if (twos == 1) {
         radix[count++] = 2;
-        twos -= 1;
-    } else if (twos % 3 == 2) {
-        radix[count++] = 4;
-        twos -= 2;
+        twos = 0;
+    } else if (twos % 2 == 1) {
+        radix[count++] = 8;
+        twos -= 3;
     }
-    for (; twos > 0; twos -= 3) radix[count++] = 8;
+    for (; twos > 0; twos -= 2) radix[count++] = 4;
     for (std::size_t p = 3; p * p <= n; p += 2) {
         while (n % p == 0) {
             radix[count++] = static_cast<std::uint32_t>(p);
@@ -64,7 +60,17 @@ int factorise(std::size_t n, std::uint32_t* radix) {
 
 bool mixed_supported(std::size_t n) {
     if (n == 0) return false;
-    for (std::size_t p = 2; p <= kMaxGenericRadix; ++p) {
+    while (n % 2 == 0) n /= 2;
+    for (std::size_t p : {3, 5, 7, 11, 13, 17, 19, 23, 29, 31}) {
+        while (n % p == 0) n /= p;
+    }
+    return n == 1;
+}
+
+bool mixed_dedicated(std::size_t n) {
+    if (n == 0) return false;
+    while (n % 2 == 0) n /= 2;
+    for (std::size_t p : {3, 5, 7}) {
         while (n % p == 0) n /= p;
     }
     return n == 1;
@@ -78,7 +84,7 @@ double mixed_cost(std::size_t n) {
     return per_point * static_cast<double>(n);
 }
 
-MixedPlan mixed_plan(std::size_t n, bool compact) {
+MixedPlan mixed_plan(std::size_t n) {
     MixedPlan plan;
     plan.n = n;
     std::uint32_t radix[kMaxStages];
@@ -88,9 +94,8 @@ MixedPlan mixed_plan(std::size_t n, bool compact) {
         Stage& st = plan.stage[i];
         st.radix = radix[i];
         st.l = l;
-        st.powers = l >= kFullTableLimit || (compact && i == plan.count - 1);
         st.tw = at;
-        if (l > 1) at = align8(at + 2 * (st.powers ? l : (st.radix - 1) * l));
+        if (l > 1) at = align8(at + 2 * l);
         st.roots = at;
         if (st.radix > 8) at = align8(at + 2 * st.radix);
         l *= st.radix;
@@ -99,22 +104,22 @@ MixedPlan mixed_plan(std::size_t n, bool compact) {
     return plan;
 }
 
-void mixed_twiddles(const MixedPlan& plan, double* tw) {
+void mixed_twiddles(const MixedPlan& plan, double* tw, const double* base, std::size_t base_n,
+                    std::size_t base_count) {
     for (int i = 0; i < plan.count; ++i) {
         const Stage& st = plan.stage[i];
         const std::size_t r = st.radix, l = st.l, big = r * l;
         if (l > 1) {
-            Complex* row = reinterpret_cast<Complex*>(tw + st.tw);
-            if (st.powers) {
-                unit_roots(big, l, row);
-            } else {
-                // W^t for t = 0 .. (r-1)(l-1), then spread in place to rows
-                // row[(q-1) l + k] = W^(qk). Rows from the last, columns from
-                // the right: every value is read before its slot is written.
-                unit_roots(big, (r - 1) * (l - 1) + 1, row);
-                for (std::size_t q = r - 1; q >= 2; --q) {
-                    for (std::size_t k = l; k-- > 0;) row[(q - 1) * l + k] = row[q * k];
+            double* row = tw + st.tw;
+            // W_big^k = base[k base_n / big] when big divides base_n.
+            const std::size_t step = base != nullptr && base_n % big == 0 ? base_n / big : 0;
+            if (step != 0 && (l - 1) * step < base_count) {
+                for (std::size_t k = 0; k < l; ++k) {
+                    row[2 * k] = base[2 * k * step];
+                    row[2 * k + 1] = base[2 * k * step + 1];
                 }
+            } else {
+                unit_roots(big, l, reinterpret_cast<Complex*>(row));
             }
         }
         if (r > 8) {

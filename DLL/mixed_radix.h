@@ -16,9 +16,8 @@ constexpr std::size_t kMaxGenericRadix = 31;
 // length l into transforms of length l*radix.
 struct Stage {
     std::uint32_t radix;
-    bool powers;       // twiddle table holds W^k only; W^(qk) are formed in the pass
     std::size_t l;
-    std::size_t tw;    // offset, in doubles, of this pass's twiddles
+    std::size_t tw;    // offset, in doubles, of this pass's W_{l radix}^k, k < l
     std::size_t roots; // offset of the radix's own roots (generic pass only)
 };
 
@@ -34,17 +33,22 @@ struct MixedPlan {
 // true when every prime factor of n is at most kMaxGenericRadix.
 bool mixed_supported(std::size_t n);
 
+// true when every prime factor of n has a dedicated pass (2, 3, 5, 7).
+bool mixed_dedicated(std::size_t n);
+
 // Estimated cost of a transform of length n (supported), in the units of
 // choose_algorithm's comment: roughly arithmetic operations per call.
 double mixed_cost(std::size_t n);
 
-// Factorises n (n >= 1, supported) into passes and lays out their twiddles.
-// compact keeps the table near n/8 values rather than n, for callers that
-// hold several buffers of length n.
-MixedPlan mixed_plan(std::size_t n, bool compact = false);
+// Factorises n (n >= 1, supported) into passes and lays out their twiddles,
+// about n/3 values in all.
+MixedPlan mixed_plan(std::size_t n);
 
-// Fills the plan's twiddle table, plan.tw_doubles doubles.
-void mixed_twiddles(const MixedPlan& plan, double* tw);
+// Fills the plan's twiddle table, plan.tw_doubles doubles. A pass whose roots
+// are all among base[t] = e^(-2 pi i t / base_n), t < base_count, copies them
+// from there (pass nullptr for none); the others are computed.
+void mixed_twiddles(const MixedPlan& plan, double* tw, const double* base = nullptr,
+                    std::size_t base_n = 0, std::size_t base_count = 0);
 
 // Transforms plan.n complex values (interleaved re, im) from in, using a and b
 // (plan.n complex each, distinct, either may be in) in turn; returns a or b,

@@ -9,10 +9,9 @@
 #include <cstdint>
 
 #include "bluestein.h"
-#include "cpu.h"
-#include "fft_isa.h"
 #include "mixed_radix.h"
-#include "trig.h"
+#include "rader.h"
+#include "real_pack.h"
 
 namespace tarvex {
 
@@ -23,6 +22,7 @@ enum class Method {
     packed_padded,  // even n: Bluestein on n/2 complex values, then unpacking
     complex,        // odd n: mixed radix on n complex values
     real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
+    prime,          // odd prime n: Rader, a convolution of length n - 1
 };
 
 struct Layout {
@@ -32,59 +32,63 @@ struct Layout {
     std::size_t doubles = 0;  // the whole scratch block, 0 when too large
     MixedPlan mixed;
     BluesteinPlan padded;
+    RaderPlan prime;
 };
 
 std::size_t align8(std::uint64_t doubles) {
     return static_cast<std::size_t>((doubles + 7) & ~static_cast<std::uint64_t>(7));
 }
 
-// The choice between the radix passes and Bluestein for a complex transform of
-// length len of which bins outputs are kept. Radix passes cost about
-// pass_cost(r) per point for each factor r (mixed_cost), so a generic pass for
-// a prime r up to 31 costs about 2r per point; Bluestein costs three
-// transforms of its padded length plus about 30 operations per padded point
-// for the chirps and the pointwise product. Whichever is cheaper wins; a
-// prime above 31 always goes to Bluestein.
-bool use_mixed(std::size_t len, std::size_t bins) {
-    if (!mixed_supported(len)) return false;
-    const std::size_t padded = smooth_length(len + bins);
-    if (padded == 0) return true;
-    const double bluestein = 3.0 * mixed_cost(padded) + 30.0 * static_cast<double>(padded);
-    return mixed_cost(len) <= bluestein;
+double bluestein_cost(std::size_t padded) {
+    return 3.0 * mixed_cost(padded) + 30.0 * static_cast<double>(padded);
 }
 
+std::size_t checked(std::uint64_t doubles) {
+    return doubles <= SIZE_MAX ? static_cast<std::size_t>(doubles) : 0;
+}
+
+// The one place that decides how a length is transformed, by estimated cost.
+// Radix passes cost about pass_cost(r) per point for each factor r
+// (mixed_cost), so a generic pass for a prime r up to 31 costs about 2r per
+// point. Bluestein costs three transforms of its padded length plus about 30
+// operations per padded point for the chirps and the pointwise product.
+// Rader (odd primes whose p - 1 has radix passes) costs two transforms of
+// length p - 1, one of half that, and its permutations. A length with a prime
+// factor above 31 cannot use the passes alone.
 Layout layout(std::size_t n) {
     Layout lay;
     const bool even = n % 2 == 0;
     lay.len = even ? n / 2 : n;
     const std::size_t bins = even ? lay.len : n / 2 + 1;
-    if (use_mixed(lay.len, bins)) {
+    // Dedicated passes always beat padding, so only other lengths are costed.
+    const bool dedicated = mixed_dedicated(lay.len);
+    const std::size_t padded = dedicated ? 0 : smooth_length(lay.len + bins);
+    const double padded_cost = padded != 0 ? bluestein_cost(padded) : 1e300;
+    if (dedicated || (mixed_supported(lay.len) && mixed_cost(lay.len) <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
         lay.mixed = mixed_plan(lay.len);
-        // Unpacking writes bin n/2 one past the complex transform.
+        // Unpacking writes bin n/2 one past the complex transform, and its
+        // table of roots also serves the passes.
         lay.buffer = align8(2 * static_cast<std::uint64_t>(lay.len + (even ? 1 : 0)));
-        const std::uint64_t total = 2 * static_cast<std::uint64_t>(lay.buffer) + lay.mixed.tw_doubles;
-        lay.doubles = total <= SIZE_MAX ? static_cast<std::size_t>(total) : 0;
+        const std::uint64_t table = even ? align8(2 * static_cast<std::uint64_t>(unpack_roots_count(n))) : 0;
+        lay.doubles = checked(2 * static_cast<std::uint64_t>(lay.buffer) + lay.mixed.tw_doubles + table);
         return lay;
+    }
+    if (!even && rader_applies(n)) {
+        lay.prime = rader_plan(n);
+        if (rader_cost(lay.prime) <= padded_cost) {
+            lay.method = Method::prime;
+            lay.doubles = rader_doubles(lay.prime);
+            return lay;
+        }
     }
     lay.method = even ? Method::packed_padded : Method::real_padded;
     lay.padded = bluestein_plan(lay.len, bins);
     const std::size_t work = bluestein_doubles(lay.padded);
     if (work == 0) return lay;
     // Unpacking needs its own table of W_n^k, k <= n/4.
-    const std::uint64_t total = work + (even ? align8(2 * static_cast<std::uint64_t>(lay.len / 2 + 1)) : 0);
-    lay.doubles = total <= SIZE_MAX ? static_cast<std::size_t>(total) : 0;
+    lay.doubles = checked(work + (even ? align8(2 * static_cast<std::uint64_t>(lay.len / 2 + 1)) : 0));
     return lay;
-}
-
-void unpack(double* z, std::size_t n, double* table) {
-    const std::size_t m = n / 2;
-    unit_roots(n, m / 2 + 1, reinterpret_cast<Complex*>(table));
-    if (active_isa() == Isa::avx2_fma) {
-        avx2::unpack_real(z, m, table);
-    } else {
-        sse2::unpack_real(z, m, table);
-    }
 }
 
 }  // namespace
@@ -105,9 +109,11 @@ const Complex* real_dft(const double* x, std::size_t n, void* scratch) {
             double* a = work;
             double* b = work + lay.buffer;
             double* tw = work + 2 * lay.buffer;
-            mixed_twiddles(lay.mixed, tw);
+            double* table = tw + lay.mixed.tw_doubles;
+            unpack_roots(n, table);
+            mixed_twiddles(lay.mixed, tw, table, n, unpack_roots_count(n));
             z = mixed_run(lay.mixed, tw, x, a, b);
-            unpack(z, n, z == a ? b : a);
+            unpack_half_spectrum(z, n, table);
             break;
         }
         case Method::complex: {
@@ -124,10 +130,14 @@ const Complex* real_dft(const double* x, std::size_t n, void* scratch) {
         }
         case Method::packed_padded:
             z = bluestein_run(lay.padded, x, true, work);
-            unpack(z, n, work + bluestein_doubles(lay.padded));
+            unpack_roots(n, work + bluestein_doubles(lay.padded));
+            unpack_half_spectrum(z, n, work + bluestein_doubles(lay.padded));
             break;
         case Method::real_padded:
             z = bluestein_run(lay.padded, x, false, work);
+            break;
+        case Method::prime:
+            z = rader_run(lay.prime, x, work);
             break;
     }
     return reinterpret_cast<const Complex*>(z);

@@ -28,19 +28,19 @@ bool started = false;
 // other code (a thread starting or ending) changes nothing.
 int on_load_notification(unsigned long reason) noexcept {
     switch (reason) {
-    case 1:
-        started = tarvex::library_start();
-        return started ? 1 : 0;
-    case 0:
-        // Windows delivers an unload after a refused load as well; there is
-        // nothing to release then.
-        if (started) {
-            started = false;
-            tarvex::library_stop();
-        }
-        return 1;
-    default:
-        return 1;
+        case 1:
+            started = tarvex::library_start();
+            return started ? 1 : 0;
+        case 0:
+            // Windows delivers an unload after a refused load as well; there is
+            // nothing to release then.
+            if (started) {
+                started = false;
+                tarvex::library_stop();
+            }
+            return 1;
+        default:
+            return 1;
     }
 }
 

@@ -1,13 +1,14 @@
 // unit_roots written once over a set of vector operations (lanes_sse2.h,
 // lanes_avx2.h). Included by trig.cpp and trig_avx2.cpp only.
 //
-// A root is e^(-2 pi i k / n). With 8k = q n + r (exact, in integers held in
-// doubles) the angle is (q + r/n) pi/4, so sin and cos are only ever needed on
-// [0, pi/4]: of t pi/4 with t = r/n, or t = (n - r)/n in odd octants, and the
-// octant's symmetry gives the rest. The two polynomials in t are near-minimax
-// (Chebyshev fits computed at 50 digits and checked against long double).
+// A root is e^(-2 pi i k / n). With 4k = q n + r (exact, in integers held in
+// doubles) the angle is q quarter turns plus 2r/n eighths, so sin and cos are
+// only ever needed on [0, pi/4]: of t pi/4 with t = 2r/n, or t = 2(n - r)/n in
+// the second half of the quadrant, and the symmetries of the circle give the
+// rest. The two polynomials in t are near-minimax (Chebyshev fits computed at
+// 50 digits and checked against long double).
 //
-// Directly computed roots cost some twenty operations each, so only the
+// Directly computed roots cost some ten operations each, so only the
 // first `row` roots and one root per row are computed that way; the rest are
 // products w[a row + b] = w[a row] w[b], of two accurate roots. row depends on
 // n alone, so a given (n, k) always takes the same path and gives the same bits.
@@ -27,62 +28,81 @@ struct RootKernel {
     using V = typename S::V;
     static constexpr std::size_t W = S::width;
 
-    // The roots for the indices k (each 0 <= k < n), lane by lane.
-    static void direct(V k, V n, V inv_n, V& re, V& im) {
-        const V eight = S::set1(8.0), one = S::set1(1.0), half = S::set1(0.5), two = S::set1(2.0);
-        const V m8 = S::mul(k, eight);
-        V q = S::trunc_small(S::mul(m8, inv_n));
-        V r = S::sub(m8, S::mul(q, n));
-        // The quotient may be one off when 8k / n lies next to an integer.
-        const V low = S::lt(r, S::zero());
-        r = S::add(r, S::and_(low, n));
-        q = S::sub(q, S::and_(low, one));
-        const V high = S::le(n, r);
-        r = S::sub(r, S::and_(high, n));
-        q = S::add(q, S::and_(high, one));
-
-        const V quadrant = S::trunc_small(S::mul(q, half));
-        const V back = S::eq(S::sub(q, S::mul(quadrant, two)), one);
-        const V quad_half = S::trunc_small(S::mul(quadrant, half));
-        const V quadrant_odd = S::eq(S::sub(quadrant, S::mul(quad_half, two)), one);
-
-        const V t = S::div(S::select(back, S::sub(n, r), r), n);
+    // s = sin(t pi/4) and c = cos(t pi/4) for 0 <= t <= 1.
+    static void sincos_octant(V t, V& s, V& c) {
+        const V one = S::set1(1.0);
         const V u = S::mul(t, t);
-        // sin(t pi/4) = t (s0 + u G(u)), with s0 = pi/4 split in two parts.
-        V g = S::set1(-2.024887813485973e-14);
-        g = S::fmadd(g, u, S::set1(6.948231646638335e-12));
-        g = S::fmadd(g, u, S::set1(-1.7572475224244174e-09));
-        g = S::fmadd(g, u, S::set1(3.13361688984973e-07));
-        g = S::fmadd(g, u, S::set1(-3.657620418216844e-05));
-        g = S::fmadd(g, u, S::set1(0.00249039457019272));
-        g = S::fmadd(g, u, S::set1(-0.08074551218828079));
-        const V s = S::fmadd(t, S::set1(0.7853981633974483),
-                             S::mul(t, S::fmadd(g, u, S::set1(3.061616997868383e-17))));
-        // cos(t pi/4) = 1 + u H(u).
-        V h = S::set1(-3.863156948832656e-13);
-        h = S::fmadd(h, u, S::set1(1.1500679700940496e-10));
-        h = S::fmadd(h, u, S::set1(-2.4611366238309744e-08));
-        h = S::fmadd(h, u, S::set1(3.590860447448612e-06));
-        h = S::fmadd(h, u, S::set1(-0.0003259918869271996));
-        h = S::fmadd(h, u, S::set1(0.015854344243815488));
-        h = S::fmadd(h, u, S::set1(-0.30842513753404244));
-        const V c = S::fmadd(u, h, one);
+        // sin(t pi/4) = t (s0 + u G(u)), with s0 = pi/4 split in two parts,
+        // and cos(t pi/4) = 1 + u H(u). G and H by Estrin's scheme, whose
+        // dependency chain is three deep rather than seven.
+        const V u2 = S::mul(u, u), u4 = S::mul(u2, u2);
+        const V g01 = S::fmadd(S::set1(0.00249039457019272), u, S::set1(-0.08074551218828079));
+        const V g23 = S::fmadd(S::set1(3.13361688984973e-07), u, S::set1(-3.657620418216844e-05));
+        const V g45 = S::fmadd(S::set1(6.948231646638335e-12), u, S::set1(-1.7572475224244174e-09));
+        const V g46 = S::fmadd(S::set1(-2.024887813485973e-14), u2, g45);
+        const V g = S::fmadd(g46, u4, S::fmadd(g23, u2, g01));
+        s = S::fmadd(t, S::set1(0.7853981633974483),
+                     S::mul(t, S::fmadd(g, u, S::set1(3.061616997868383e-17))));
+        const V h01 = S::fmadd(S::set1(0.015854344243815488), u, S::set1(-0.30842513753404244));
+        const V h23 = S::fmadd(S::set1(3.590860447448612e-06), u, S::set1(-0.0003259918869271996));
+        const V h45 =
+            S::fmadd(S::set1(1.1500679700940496e-10), u, S::set1(-2.4611366238309744e-08));
+        const V h46 = S::fmadd(S::set1(-3.863156948832656e-13), u2, h45);
+        const V h = S::fmadd(h46, u4, S::fmadd(h23, u2, h01));
+        c = S::fmadd(u, h, one);
+    }
+
+    // The roots for the indices k (each 0 <= k < n), lane by lane.
+    static void direct(V k, V n, V& re, V& im) {
+        const V one = S::set1(1.0), two = S::set1(2.0);
+        // 4k = q n + r: quadrant q, and r/n of the way through it. The
+        // division is exact at multiples of n and otherwise rounds at most
+        // up to the next integer, so only a quotient one too big needs mending.
+        const V m4 = S::mul(k, S::set1(4.0));
+        V q = S::trunc_small(S::div(m4, n));
+        V r = S::sub(m4, S::mul(q, n));
+        const V over = S::lt(r, S::zero());
+        r = S::add(r, S::and_(over, n));
+        q = S::sub(q, S::and_(over, one));
+
+        // The angle is (q + 2r/n) pi/4 past q quarter turns, so the second
+        // half of a quadrant is measured back from its end: t = 2(n - r)/n.
+        const V r2 = S::add(r, r);
+        const V back = S::le(n, r2);
+        const V t = S::div(S::select(back, S::sub(S::add(n, n), r2), r2), n);
+        V s, c;
+        sincos_octant(t, s, c);
 
         // Quadrants 0..3 turn (c, s) into (c, -s), (-s, -c), (-c, s), (s, c);
-        // odd octants swap c and s first.
-        const V swap = S::xor_(back, quadrant_odd);
+        // measuring back swaps c and s first.
+        const V q_odd = S::or_(S::eq(q, one), S::eq(q, S::set1(3.0)));
+        const V swap = S::xor_(back, q_odd);
         const V x = S::select(swap, s, c), y = S::select(swap, c, s);
-        const V neg_re = S::and_(S::le(one, quadrant), S::le(quadrant, two));
-        const V neg_im = S::lt(quadrant, two);
         const V sign = S::set1(-0.0);
+        const V neg_re = S::lt(S::andnot(sign, S::sub(q, S::set1(1.5))), one);  // q is 1 or 2
+        const V neg_im = S::lt(q, two);
         re = S::xor_(x, S::and_(neg_re, sign));
         im = S::xor_(y, S::and_(neg_im, sign));
     }
 
+    // The same for indices with 8k < n, in the first octant, where the
+    // reduction above leaves t = 8k/n: the same operations, so the same bits.
+    static void first_octant(V k, V n, V& re, V& im) {
+        V s, c;
+        const V r = S::mul(k, S::set1(4.0));
+        sincos_octant(S::div(S::add(r, r), n), s, c);
+        re = c;
+        im = S::xor_(s, S::set1(-0.0));
+    }
+
     // w[j] = root of lane j of k for j < count <= W.
-    static void direct_block(V k, std::size_t count, V n, V inv_n, Complex* w) {
+    template <bool octant0>
+    static void direct_block(V k, std::size_t count, V n, Complex* w) {
         V re, im;
-        direct(k, n, inv_n, re, im);
+        if (octant0)
+            first_octant(k, n, re, im);
+        else
+            direct(k, n, re, im);
         if (count == W) {
             S::interleave(&w[0].re, re, im);
         } else {
@@ -114,31 +134,45 @@ struct RootKernel {
     static void unit_roots(std::size_t n, std::size_t count, Complex* w) {
         if (count == 0) return;
         const std::size_t m = count < n ? count : n;  // distinct roots wanted
-        // Rows of about sqrt(n / 2) roots balance the two kinds of direct root
-        // when half the roots or all of them are wanted.
+        // The first row lies in the first octant for all but the smallest n,
+        // and its roots cost half as much there as the heads of rows do, so
+        // rows of about sqrt(n) roots balance the two when half the roots or
+        // all of them are wanted.
         std::uint64_t row64 = 8;
-        while (2 * row64 * row64 < n) row64 *= 2;
+        while (row64 * row64 < n) row64 *= 2;
         const auto row = static_cast<std::size_t>(row64);
         const V nv = S::set1(static_cast<double>(n));
-        const V inv_n = S::div(S::set1(1.0), nv);
         // Indices advance as doubles (exact below 2^53): converting an integer
         // in the loop would tie each block to the registers of the last one.
         const V step = S::set1(static_cast<double>(W));
         const std::size_t first = m < row ? m : row;
-        V k = S::iota(0.0);
-        for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
-            direct_block(k, first - j < W ? first - j : W, nv, inv_n, w + j);
         const std::size_t rows = m / row + (m % row != 0);
-        const V rowv = S::set1(static_cast<double>(row));
-        const V row_step = S::mul(step, rowv);
-        V head = S::mul(S::iota(1.0), rowv);
-        for (std::size_t a = 1; a < rows; a += W, head = S::add(head, row_step)) {
-            Complex heads[W];
+        const V row_step = S::mul(step, S::set1(static_cast<double>(row)));
+        // Each block of heads is computed a step before its rows need it, the
+        // first before the first row: nothing else depends on their long
+        // chains of operations, which then overlap the work in between.
+        Complex heads[2][W];
+        V head = S::mul(S::iota(1.0), S::set1(static_cast<double>(row)));
+        if (rows > 1) direct_block<false>(head, rows - 1 < W ? rows - 1 : W, nv, heads[0]);
+        V k = S::iota(0.0);
+        if (8 * static_cast<std::uint64_t>(first) <= n) {
+            for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
+                direct_block<true>(k, first - j < W ? first - j : W, nv, w + j);
+        } else {
+            for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
+                direct_block<false>(k, first - j < W ? first - j : W, nv, w + j);
+        }
+        for (std::size_t a = 1, block = 0; a < rows; a += W, ++block) {
+            const std::size_t next = a + W;
+            if (next < rows) {
+                head = S::add(head, row_step);
+                direct_block<false>(head, rows - next < W ? rows - next : W, nv,
+                                    heads[(block + 1) % 2]);
+            }
             const std::size_t c = rows - a < W ? rows - a : W;
-            direct_block(head, c, nv, inv_n, heads);
             for (std::size_t j = 0; j < c; ++j) {
                 const std::size_t start = (a + j) * row;
-                scale_row(w, m - start < row ? m - start : row, heads[j], w + start);
+                scale_row(w, m - start < row ? m - start : row, heads[block % 2][j], w + start);
             }
         }
         // Past n the roots repeat.

@@ -34,11 +34,12 @@ private:
 // The same job with FFTW used statelessly, as a host that keeps nothing
 // between calls would: fftw_malloc'd buffers and an FFTW_ESTIMATE plan are
 // made and destroyed inside the call. FFTW's planner still remembers its own
-// earlier estimate plans (wisdom); a host cannot stop that short of forgetting
-// it every call, so the bench leaves it, which favours FFTW.
+// earlier estimate plans (wisdom), which favours FFTW; with cold_planner the
+// call forgets that memory first, as in a fresh process.
 void fftw_stateless_job(const double* samples, std::uint32_t numberOfSamples,
                         std::uint32_t numberOfSamplesRemoved, double samplingFrequency,
-                        std::int32_t typeOfSpectrum, double* spectrum, double* frequency);
+                        std::int32_t typeOfSpectrum, double* spectrum, double* frequency,
+                        bool cold_planner);
 
 }  // namespace bench
 

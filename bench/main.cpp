@@ -3,6 +3,7 @@
 //
 //   tarvex_bench [--quick] [--sizes N,N,...] [--modes amplitude,phase]
 //                [--batches B] [--batch-ms T] [--removed R] [--no-baseline]
+//                [--cold-planner]
 //
 // Sides: tarvex (the shipped library), its baseline-kernel build, FFTW with a
 // measured plan made up front, and FFTW used statelessly. Every side's output
@@ -41,7 +42,7 @@ constexpr double kFrequencyTolerance = 1e-15;  // relative
 
 const std::vector<uint32_t> kFullSizes = {512,   1000,   1024,    4096,     4099,
                                           65536, 65537, 100000, 1u << 20, 1000003};
-const std::vector<uint32_t> kQuickSizes = {512, 1000, 4099};
+const std::vector<uint32_t> kQuickSizes = {512, 1000, 4099, 65537};
 
 struct Options {
     std::vector<uint32_t> sizes = kFullSizes;
@@ -50,13 +51,15 @@ struct Options {
     double batch_seconds = 0.025;
     uint32_t removed = 0;
     bool baseline = true;
+    bool cold_planner = false;
 };
 
 void usage(std::FILE* to) {
     std::fputs(
         "usage: tarvex_bench [--quick] [--sizes N,N,...] [--modes amplitude,phase]\n"
         "                    [--batches B] [--batch-ms T] [--removed R] [--no-baseline]\n"
-        "  --quick        a smoke run of a few seconds: small sizes, 3 batches of 2 ms\n"
+        "                    [--cold-planner]\n"
+        "  --quick        a smoke run of a few seconds: 512 1000 4099 65537, 3 batches of 2 ms\n"
         "  --sizes        lengths nos to run (default: 512 1000 1024 4096 4099 65536\n"
         "                 65537 100000 1048576 1000003)\n"
         "  --modes        amplitude, phase or both (default both)\n"
@@ -64,6 +67,9 @@ void usage(std::FILE* to) {
         "  --batch-ms     target length of one side's batch (default 25)\n"
         "  --removed      leading samples each call drops (default 0)\n"
         "  --no-baseline  leave out the library built with baseline kernels only\n"
+        "  --cold-planner stateless FFTW also forgets its planner's memory (wisdom)\n"
+        "                 in every call, as a fresh process would; by default it\n"
+        "                 keeps it, which favours FFTW\n"
         "Nothing is pinned to a core; run it under taskset to pin it.\n",
         to);
 }
@@ -103,6 +109,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.batch_seconds = 0.002;
         } else if (arg == "--no-baseline") {
             o.baseline = false;
+        } else if (arg == "--cold-planner") {
+            o.cold_planner = true;
         } else if (arg == "--sizes" && value != nullptr) {
             o.sizes.clear();
             for (const std::string& s : split(value)) {
@@ -251,8 +259,10 @@ int main(int argc, char** argv) {
     const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     std::printf("CPU: %s (AVX2+FMA: %s)\n", cpu_model().c_str(), avx2 ? "yes" : "no");
     std::printf("FFTW: %s; %d batches per measurement, about %.0f ms per side per batch; "
-                "%u samples removed; no core pinning\n",
-                fftw_version, o.batches, o.batch_seconds * 1e3, o.removed);
+                "%u samples removed; no core pinning\n"
+                "Stateless FFTW: an estimate plan per call; planner memory %s between calls\n",
+                fftw_version, o.batches, o.batch_seconds * 1e3, o.removed,
+                o.cold_planner ? "forgotten" : "kept");
     std::printf("Times are medians per call; ratios are medians of per-batch ratios.\n"
                 "Targets: tarvex/meas <= 1.0 amplitude, <= 0.5 phase; stateless/tarvex >= 4 "
                 "(* marks a miss).\n\n");
@@ -287,7 +297,7 @@ int main(int argc, char** argv) {
         heap_meter_reset();
         before = heap_meter_live();
         bench::fftw_stateless_job(x, total, o.removed, kRate, 0, stateless.spectrum.data(),
-                                  stateless.frequency.data());
+                                  stateless.frequency.data(), o.cold_planner);
         heap.push_back({n, tarvex_peak, heap_meter_peak() - before});
         if (bins != static_cast<int32_t>(n)) {
             std::fprintf(stderr, "WRONG: ComputeSpectrum returned %d for N=%u\n", bins, n);
@@ -314,7 +324,8 @@ int main(int argc, char** argv) {
             sides.emplace_back("stateless", [&, mode] {
                                  bench::fftw_stateless_job(x, total, o.removed, kRate, mode,
                                                            stateless.spectrum.data(),
-                                                           stateless.frequency.data());
+                                                           stateless.frequency.data(),
+                                                           o.cold_planner);
                              });
             for (bench::Side& side : sides) side.call();
 

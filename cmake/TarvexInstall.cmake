@@ -15,6 +15,13 @@ install(TARGETS tarvex EXPORT tarvexTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 
+if(WIN32)
+  # MSVC hosts make their import library from the .def:
+  #   lib /def:tarvex.def /machine:x86 /out:tarvex.lib
+  install(FILES ${PROJECT_SOURCE_DIR}/DLL/tarvex.def
+    DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+endif()
+
 install(EXPORT tarvexTargets
   NAMESPACE tarvex::
   DESTINATION ${TARVEX_INSTALL_CMAKEDIR}

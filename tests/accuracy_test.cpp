@@ -28,8 +28,8 @@ TEST_P(Accuracy, AmplitudeAndPhaseMatchTheDirectTransform) {
         const Result amplitude = compute(x, kAmplitude);
         ASSERT_EQ(amplitude.bins, static_cast<std::int32_t>(n));
         const long double error = relative_error(amplitude.spectrum, amplitudes(X));
-        EXPECT_TRUE(error <= tau) << "n " << n << ": error " << static_cast<double>(error)
-                                  << " = " << static_cast<double>(error / tau) << " tau";
+        EXPECT_TRUE(error <= tau) << "n " << n << ": error " << static_cast<double>(error) << " = "
+                                  << static_cast<double>(error / tau) << " tau";
 
         const Result phase = compute(x, kPhase);
         ASSERT_EQ(phase.bins, static_cast<std::int32_t>(n));
@@ -42,7 +42,8 @@ TEST_P(Accuracy, AmplitudeAndPhaseMatchTheDirectTransform) {
         for (std::size_t k = 0; k < n; ++k) {
             const long double magnitude = std::abs(X[k]);
             if (!(magnitude > 1e-6L * largest)) continue;  // noise: its phase means nothing
-            const long double want = std::atan2(X[k].imag(), X[k].real()) * 180 / 3.14159265358979323846L;
+            const long double want =
+                std::atan2(X[k].imag(), X[k].real()) * 180 / 3.14159265358979323846L;
             const long double tol = (tau * norm / magnitude + 0x1p-48) * 57.3;
             const long double off = angle_difference(phase.spectrum[k], want);
             EXPECT_TRUE(std::fabs(off) <= tol)
@@ -55,18 +56,20 @@ TEST_P(Accuracy, AmplitudeAndPhaseMatchTheDirectTransform) {
 std::vector<std::size_t> lengths() {
     std::vector<std::size_t> all(64);
     std::iota(all.begin(), all.end(), std::size_t{1});  // every length up to 64
-    for (std::size_t n : {
-             // products of the small radices
-             72, 81, 96, 100, 120, 125, 128, 210, 216, 243, 256, 343, 360, 384, 420, 480,
-             500, 512, 625, 640, 729, 1000, 1024, 1029, 1125, 1323, 2048, 2187, 2401, 2520,
-             3125, 4096,
-             // primes and prime powers past the small radices
-             67, 71, 89, 97, 101, 103, 121, 127, 131, 169, 251, 257, 289, 509, 521, 1021,
-             1031, 2039, 2053, 4093, 4099,
-             // small radices mixed with larger primes, odd composites
-             66, 78, 102, 154, 202, 254, 363, 514, 1001, 1022, 2310, 3003, 4199, 4998,
-             // two large primes
-             10403})
+    for (std::size_t n : {                              // products of the small radices
+                          72u, 81u, 96u, 100u, 120u, 125u, 128u, 210u, 216u, 243u, 256u, 343u, 360u,
+                          384u, 420u, 480u, 500u, 512u, 625u, 640u, 729u, 1000u, 1024u, 1029u,
+                          1125u, 1323u, 2048u, 2187u, 2401u, 2520u, 3125u, 4096u,
+                          // primes and prime powers past the small radices
+                          67u, 71u, 89u, 97u, 101u, 103u, 121u, 127u, 131u, 169u, 251u, 257u, 289u,
+                          509u, 521u, 1021u, 1031u, 2039u, 2053u, 4093u, 4099u,
+                          // primes up to 31 in generic passes, alone and together
+                          143u, 286u, 667u, 899u, 961u, 1922u,
+                          // small radices mixed with larger primes, odd composites
+                          66u, 78u, 102u, 154u, 202u, 254u, 363u, 514u, 1001u, 1022u, 2310u, 2368u,
+                          3003u, 4199u, 4998u, 8198u,
+                          // two large primes
+                          10403u})
         all.push_back(n);
     return all;
 }

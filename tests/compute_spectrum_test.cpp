@@ -79,13 +79,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ComputeSpectrum, RejectsMoreBinsThanTheResultCanCountWithoutReadingSamples) {
     const double* unreadable = reinterpret_cast<const double*>(std::uintptr_t{8});
     double spectrum = kSentinel, frequency = kSentinel;
-    const struct { std::uint32_t count, removed; } cases[] = {
-        {0x80000000u, 0}, {UINT32_MAX, 0}, {UINT32_MAX, 1}, {UINT32_MAX, 0x7fffffffu}};
+    const struct {
+        std::uint32_t count, removed;
+    } cases[] = {{0x80000000u, 0}, {UINT32_MAX, 0}, {UINT32_MAX, 1}, {UINT32_MAX, 0x7fffffffu}};
     for (const auto& c : cases) {
-        EXPECT_EQ(ComputeSpectrum(unreadable, c.count, c.removed, 1.0, kAmplitude, &spectrum,
-                                  &frequency),
-                  -1)
+        EXPECT_EQ(
+            ComputeSpectrum(unreadable, c.count, c.removed, 1.0, kAmplitude, &spectrum, &frequency),
+            -1)
             << c.count << " - " << c.removed;
+    }
+    EXPECT_EQ(spectrum, kSentinel);
+    EXPECT_EQ(frequency, kSentinel);
+}
+
+// Where size_t has 32 bits, the scratch of these lengths cannot even be
+// counted in bytes: -1, again before any sample is read. (Where it has 64
+// bits the memory may well be had, and the samples would be read.)
+TEST(ComputeSpectrum, RejectsLengthsWhoseScratchSizeDoesNotFitWithoutReadingSamples) {
+    if (sizeof(std::size_t) > 4) GTEST_SKIP() << "every scratch size fits a 64-bit size_t";
+    const double* unreadable = reinterpret_cast<const double*>(std::uintptr_t{8});
+    double spectrum = kSentinel, frequency = kSentinel;
+    for (std::uint32_t nos : {0x7fffffffu, 0x40000000u, 0x30000001u}) {
+        EXPECT_EQ(ComputeSpectrum(unreadable, nos, 0, 1.0, kAmplitude, &spectrum, &frequency), -1)
+            << nos;
     }
     EXPECT_EQ(spectrum, kSentinel);
     EXPECT_EQ(frequency, kSentinel);
@@ -194,9 +210,11 @@ TEST(ComputeSpectrum, AlternatingSignalHasTwiceItsAmplitudeAtHalfTheRate) {
 // frequency[k] = (rate / nos) * k exactly: the division comes first, so a
 // multiply-first axis differs in the last bit somewhere in these cases.
 TEST(ComputeSpectrum, FrequencyIsTheRateOverTheBinCountTimesTheBinBitForBit) {
-    const struct { double rate; std::size_t n; } cases[] = {
-        {256.0, 512}, {1000.0, 3}, {44100.0, 7}, {0.1, 1000}, {-48000.0, 441}, {-0.3, 97},
-        {0.0, 10}, {1e300, 3}};
+    const struct {
+        double rate;
+        std::size_t n;
+    } cases[] = {{256.0, 512},    {1000.0, 3}, {44100.0, 7}, {0.1, 1000},
+                 {-48000.0, 441}, {-0.3, 97},  {0.0, 10},    {1e300, 3}};
     for (const auto& c : cases) {
         for (std::int32_t type : {kAmplitude, kPhase, 2}) {
             const Result r = compute(random_signal(c.n, 3), type, c.rate);

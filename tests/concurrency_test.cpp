@@ -43,7 +43,8 @@ TEST(ComputeSpectrum, ConcurrentCallsGiveTheSerialResultsBitForBit) {
                 for (std::size_t i = 0; i < jobs.size(); ++i) {
                     const std::size_t j = (i + static_cast<std::size_t>(t) * 3) % jobs.size();
                     const Result r = compute(jobs[j].x, jobs[j].type, 2.0);
-                    if (r.bins != jobs[j].serial.bins || !same_bits(r.spectrum, jobs[j].serial.spectrum) ||
+                    if (r.bins != jobs[j].serial.bins ||
+                        !same_bits(r.spectrum, jobs[j].serial.spectrum) ||
                         !same_bits(r.frequency, jobs[j].serial.frequency))
                         ++mismatches[static_cast<std::size_t>(t)][j];
                 }

@@ -1,11 +1,12 @@
 // Test-only scratch seam: the library's allocator, but one that fails the
 // allocation the test picks and counts the blocks still out, so that a test
 // can fail each allocation of a call in turn and see that nothing leaks.
+#include "failing_scratch.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
-#include "failing_scratch.h"
 #include "scratch.h"
 
 namespace {

@@ -56,20 +56,27 @@ TEST(ComputeSpectrum, KeepsTheCallersRoundingModeAndGivesTheSameResultsInEvery) 
 
 // Also for a signal whose transform overflows, which raises flags inside.
 TEST(ComputeSpectrum, KeepsTheCallersExceptionFlags) {
-    const std::vector<double> signals[] = {random_signal(1000, 32), std::vector<double>(1000, 1.7e308)};
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(FE_ALL_EXCEPT);
+    const bool kept = std::fetestexcept(FE_ALL_EXCEPT) == FE_ALL_EXCEPT;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (!kept) GTEST_SKIP() << "this machine (or emulator) does not keep exception flags";
+
+    const std::vector<double> signals[] = {random_signal(1000, 32),
+                                           std::vector<double>(1000, 1.7e308)};
     const int flagSets[] = {0, FE_INEXACT, FE_DIVBYZERO | FE_OVERFLOW, FE_ALL_EXCEPT};
     for (const std::vector<double>& x : signals) {
-    for (int flags : flagSets) {
-        for (std::int32_t type : {kAmplitude, kPhase, 2}) {
-            std::feclearexcept(FE_ALL_EXCEPT);
-            std::feraiseexcept(flags);
-            const Result r = compute(x, type);
-            const int after = std::fetestexcept(FE_ALL_EXCEPT);
-            std::feclearexcept(FE_ALL_EXCEPT);
-            ASSERT_EQ(r.bins, 1000);
-            EXPECT_EQ(after, flags) << "type " << type << ", x[0] " << x[0];
+        for (int flags : flagSets) {
+            for (std::int32_t type : {kAmplitude, kPhase, 2}) {
+                std::feclearexcept(FE_ALL_EXCEPT);
+                std::feraiseexcept(flags);
+                const Result r = compute(x, type);
+                const int after = std::fetestexcept(FE_ALL_EXCEPT);
+                std::feclearexcept(FE_ALL_EXCEPT);
+                ASSERT_EQ(r.bins, 1000);
+                EXPECT_EQ(after, flags) << "type " << type << ", x[0] " << x[0];
+            }
         }
-    }
     }
 }
 

@@ -1,8 +1,7 @@
 // The caller's exception masks (glibc's trap control, which standard C++ does
 // not reach): a call leaves enabled traps enabled and masked ones masked.
-#include <gtest/gtest.h>
-
 #include <fenv.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -12,8 +11,14 @@ namespace tarvex_test {
 namespace {
 
 TEST(ComputeSpectrum, KeepsTheCallersExceptionMasks) {
+    feenableexcept(FE_DIVBYZERO);
+    const bool kept = fegetexcept() == FE_DIVBYZERO;
+    fedisableexcept(FE_ALL_EXCEPT);
+    if (!kept) GTEST_SKIP() << "this machine (or emulator) does not keep exception masks";
+
     const std::vector<double> x = random_signal(1000, 33);
-    const int trapSets[] = {0, FE_DIVBYZERO, FE_INVALID | FE_OVERFLOW, FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW};
+    const int trapSets[] = {0, FE_DIVBYZERO, FE_INVALID | FE_OVERFLOW,
+                            FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW};
     for (int traps : trapSets) {
         for (std::int32_t type : {kAmplitude, kPhase}) {
             fedisableexcept(FE_ALL_EXCEPT);

@@ -85,8 +85,11 @@ TEST(ComputeSpectrum, LargestLengthWithoutMemoryGivesMinusOneBeforeReadingSample
     const double* unreadable = reinterpret_cast<const double*>(std::uintptr_t{8});
     double spectrum = kSentinel, frequency = kSentinel;
     failing_scratch_arm(1, 1);
-    EXPECT_EQ(ComputeSpectrum(unreadable, 0x7fffffffu, 0, 1.0, kAmplitude, &spectrum, &frequency), -1);
-    EXPECT_EQ(ComputeSpectrum(unreadable, UINT32_MAX, 0x80000000u, 1.0, kPhase, &spectrum, &frequency), -1);
+    EXPECT_EQ(ComputeSpectrum(unreadable, 0x7fffffffu, 0, 1.0, kAmplitude, &spectrum, &frequency),
+              -1);
+    EXPECT_EQ(
+        ComputeSpectrum(unreadable, UINT32_MAX, 0x80000000u, 1.0, kPhase, &spectrum, &frequency),
+        -1);
     failing_scratch_arm(0, 0);
     EXPECT_EQ(failing_scratch_outstanding(), 0);
     EXPECT_EQ(spectrum, kSentinel);

@@ -9,7 +9,6 @@ namespace tarvex_test {
 
 namespace {
 constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
-constexpr long double kPi = kTwoPi / 2;
 }  // namespace
 
 Result compute(const std::vector<double>& x, std::int32_t typeOfSpectrum,
@@ -28,8 +27,10 @@ std::vector<std::complex<long double>> measured_bins(const std::vector<double>& 
     const long double n = static_cast<long double>(x.size());
     std::vector<std::complex<long double>> bins(x.size());
     for (std::size_t k = 0; k < x.size(); ++k) {
+        // The angle in double: the measured phase carries no more than that.
+        const double angle = phase.spectrum[k] * (3.14159265358979323846 / 180);
         const long double magnitude = amplitude.spectrum[k] * (k == 0 ? n : n / 2);
-        bins[k] = std::polar(magnitude, static_cast<long double>(phase.spectrum[k]) * kPi / 180);
+        bins[k] = {magnitude * std::cos(angle), magnitude * std::sin(angle)};
     }
     return bins;
 }
@@ -43,14 +44,33 @@ std::vector<double> random_signal(std::size_t n, std::uint64_t seed) {
 }
 
 std::complex<long double> root_of_unity(std::uint64_t m, std::uint64_t n) {
-    const long double angle = kTwoPi * static_cast<long double>(m % n) / static_cast<long double>(n);
+    const long double angle =
+        kTwoPi * static_cast<long double>(m % n) / static_cast<long double>(n);
     return {std::cos(angle), -std::sin(angle)};
+}
+
+std::vector<std::complex<long double>> roots_of_unity(std::size_t s, std::size_t n) {
+    // Each root is the product of two from short tables, m = hi B + lo, as
+    // sine and cosine in long double are too slow to call n times for large n.
+    std::size_t B = 1;
+    while (B * B < n) ++B;
+    std::vector<std::complex<long double>> lo(B), hi(n / B + 1), w(n);
+    for (std::size_t j = 0; j < lo.size(); ++j) lo[j] = root_of_unity(j, n);
+    for (std::size_t j = 0; j < hi.size(); ++j) hi[j] = root_of_unity(std::uint64_t{j} * B, n);
+    s %= n;
+    std::size_t m = 0;  // k s mod n, stepped so that it never overflows
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        w[k] = hi[m / B] * lo[m % B];
+        m += s;
+        if (m >= n) m -= n;
+    }
+    return w;
 }
 
 std::vector<std::complex<long double>> reference_dft(const std::vector<double>& x) {
     const std::size_t n = x.size();
-    std::vector<std::complex<long double>> w(n), X(n);
-    for (std::size_t m = 0; m < n; ++m) w[m] = root_of_unity(m, n);
+    const std::vector<std::complex<long double>> w = roots_of_unity(1, n);
+    std::vector<std::complex<long double>> X(n);
     for (std::size_t k = 0; k < n; ++k) {
         long double re = 0, im = 0;
         std::size_t m = 0;  // k j mod n, stepped so that it never overflows
@@ -76,7 +96,7 @@ double accuracy_bound(std::size_t n) {
     int L = 1;
     while ((std::size_t{1} << L) < n) ++L;
     std::size_t rest = n;
-    for (std::size_t p : {2, 3, 5, 7})
+    for (std::size_t p : {2u, 3u, 5u, 7u})
         while (rest % p == 0) rest /= p;
     const double eps = 0x1p-52;
     return rest == 1 ? 4 * eps * (L + 2) : 12 * eps * (L + 4);
@@ -88,8 +108,6 @@ std::string length_name(std::size_t n) {
     return name;
 }
 
-long double angle_difference(long double a, long double b) {
-    return std::remainder(a - b, 360.0L);
-}
+long double angle_difference(long double a, long double b) { return std::remainder(a - b, 360.0L); }
 
 }  // namespace tarvex_test

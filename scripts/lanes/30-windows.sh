@@ -11,6 +11,9 @@ cmake --build --preset windows-i686 -j "$jobs"
 # Wine as ctest runs it (cmake/i686-w64-mingw32.cmake), with the same prefix.
 export WINEPREFIX="$PWD/build/windows-i686/wineprefix"
 wine=(cmake/wine-run.sh "$WINEPREFIX")
+# A server still running for this prefix (an earlier run, interrupted) would
+# keep a persistent one from starting.
+wineserver --kill 2>/dev/null || true
 # The first start creates the prefix, which takes a few seconds; doing it here
 # keeps it out of the tests' time-outs. Then one server and Wine's background
 # services are started for the whole run, so that no test program starts them
@@ -21,5 +24,5 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 wineserver --persistent
 "${wine[@]}" wineboot >/dev/null 2>&1
-trap 'wineserver --kill' EXIT
+trap 'wineserver --kill || true' EXIT
 ctest --preset windows-i686 -j "$jobs"

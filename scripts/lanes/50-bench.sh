@@ -4,6 +4,6 @@
 # directory, so a developer's build/bench keeps its settings.
 set -euo pipefail
 cmake --preset bench -B build/bench-lane -DTARVEX_WERROR=ON \
-  -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_EXAMPLES=OFF
+  -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_EXAMPLES=OFF -DTARVEX_BUILD_TOOLS=OFF
 cmake --build build/bench-lane -j4
 build/bench-lane/bench/tarvex_bench --quick

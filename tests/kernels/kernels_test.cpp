@@ -57,7 +57,8 @@ double worst_root_error(std::size_t n, const std::vector<Complex>& w) {
         const std::uint64_t m = static_cast<std::uint64_t>(k) % n;
         // The angle, folded to (-pi, pi] so the long double functions stay accurate.
         const std::uint64_t folded = 2 * m <= n ? m : n - m;
-        const long double a = 2 * pi * static_cast<long double>(folded) / static_cast<long double>(n);
+        const long double a =
+            2 * pi * static_cast<long double>(folded) / static_cast<long double>(n);
         const long double re = std::cos(a), im = 2 * m <= n ? -std::sin(a) : std::sin(a);
         const long double e = std::fmax(std::fabs(re - w[k].re), std::fabs(im - w[k].im));
         const double ulps = static_cast<double>(e / 0x1p-52L);
@@ -70,13 +71,14 @@ TEST(UnitRoots, AccurateForEveryLengthAndPath) {
     struct Case {
         std::size_t n, count;
     };
-    const Case cases[] = {{1, 3},      {2, 5},        {3, 3},       {4, 4},         {5, 12},
-                          {7, 7},      {8, 8},        {12, 30},     {16, 16},       {17, 40},
-                          {100, 100},  {255, 255},    {512, 256},   {512, 512},     {1000, 1000},
-                          {4099, 4099}, {65536, 65536}, {65537, 65537}, {1000003, 1000003},
-                          {1u << 20, 1u << 20},
+    // clang-format off
+    const Case cases[] = {{1, 3}, {2, 5}, {3, 3}, {4, 4}, {5, 12}, {7, 7}, {8, 8}, {12, 30},
+                          {16, 16}, {17, 40}, {100, 100}, {255, 255}, {512, 256}, {512, 512},
+                          {1000, 1000}, {4099, 4099}, {65536, 65536}, {65537, 65537},
+                          {1000003, 1000003}, {1u << 20, 1u << 20},
                           // Near the top of 32 bits: 8k overflows 32 bits, not the reduction.
                           {4294967291u, 70000}};
+    // clang-format on
     for (const Path& p : paths()) {
         for (const Case& c : cases) {
             std::vector<Complex> w(c.count);
@@ -96,7 +98,8 @@ TEST(UnitRoots, SameBitsWhateverTheCountAndRepeatPastN) {
                 ASSERT_TRUE(same_bits(some[k].re, all[k].re) && same_bits(some[k].im, all[k].im))
                     << p.name << " n=" << n << " k=" << k;
             for (std::size_t k = n; k < all.size(); ++k)
-                ASSERT_TRUE(same_bits(all[k].re, all[k - n].re) && same_bits(all[k].im, all[k - n].im))
+                ASSERT_TRUE(same_bits(all[k].re, all[k - n].re) &&
+                            same_bits(all[k].im, all[k - n].im))
                     << p.name << " n=" << n << " k=" << k;
         }
     }
@@ -128,7 +131,8 @@ std::vector<Complex> random_half(std::uint32_t nos, std::uint64_t seed) {
 TEST(WriteBins, PhaseHasTheSpecialCasesOfAtan2) {
     const double tiny = std::numeric_limits<double>::denorm_min();
     const double big = std::numeric_limits<double>::max();
-    const double values[] = {0.0, -0.0, 1.0, -1.0, kInf, -kInf, kNaN, tiny, -tiny, big, -big, 3.5e-300};
+    const double values[] = {0.0,  -0.0, 1.0,   -1.0, kInf, -kInf,
+                             kNaN, tiny, -tiny, big,  -big, 3.5e-300};
     std::vector<Complex> half;
     for (double re : values)
         for (double im : values) half.push_back({re, im});
@@ -139,9 +143,11 @@ TEST(WriteBins, PhaseHasTheSpecialCasesOfAtan2) {
             const double want = std::atan2(half[k].im, half[k].re) * kDeg;
             const double got = b.spectrum[k];
             if (std::isnan(want)) {
-                EXPECT_TRUE(std::isnan(got)) << p.name << " re=" << half[k].re << " im=" << half[k].im;
+                EXPECT_TRUE(std::isnan(got))
+                    << p.name << " re=" << half[k].re << " im=" << half[k].im;
             } else {
-                EXPECT_TRUE(same_bits(got, want) || std::fabs(got - want) <= 4 * std::fabs(want) * 0x1p-53)
+                EXPECT_TRUE(same_bits(got, want) ||
+                            std::fabs(got - want) <= 4 * std::fabs(want) * 0x1p-53)
                     << p.name << " re=" << half[k].re << " im=" << half[k].im << " got " << got
                     << " want " << want;
                 EXPECT_EQ(std::signbit(got), std::signbit(want)) << p.name;
@@ -176,6 +182,34 @@ TEST(WriteBins, PhaseIsWithinFourUlpOfLibm) {
     }
 }
 
+// Amplitudes of bins whose squares would overflow or underflow, among
+// ordinary ones in the same vectors, against long double.
+TEST(WriteBins, AmplitudeOfHugeAndTinyBins) {
+    const double values[] = {1e300, -3e200, 1e-300, 4e-320, 0.0, 2.5, -1e155, 1e-160, kInf, kNaN};
+    std::vector<Complex> half;
+    for (double re : values)
+        for (double im : values) half.push_back({re, im});
+    const auto nos = static_cast<std::uint32_t>(2 * (half.size() - 1));
+    for (const Path& p : paths()) {
+        const Bins b = run(p, half, nos, 1.0, 0);
+        for (std::size_t k = 1; k < half.size(); ++k) {
+            const long double want = 2.0L / nos *
+                                     std::hypot(static_cast<long double>(half[k].re),
+                                                static_cast<long double>(half[k].im));
+            const double got = b.spectrum[k];
+            if (std::isnan(half[k].re) || std::isnan(half[k].im)) {
+                EXPECT_TRUE(std::isnan(got) || std::isinf(got)) << p.name << " k=" << k;
+            } else if (std::isinf(want)) {
+                EXPECT_EQ(got, kInf) << p.name << " k=" << k;
+            } else {
+                EXPECT_LE(std::fabs(static_cast<long double>(got) - want),
+                          2 * want * 0x1p-52L + 0x1p-1074L)
+                    << p.name << " re=" << half[k].re << " im=" << half[k].im << " got " << got;
+            }
+        }
+    }
+}
+
 // Bins above nos/2 are the conjugates of those below: the same amplitude and
 // the negated phase; selectors other than 0 and 1 write zeros; bin 0 alone
 // is scaled by 1/nos.
@@ -189,7 +223,8 @@ TEST(WriteBins, AmplitudePhaseAndZerosMirrorTheHalfSpectrum) {
                 const Complex c = half[k <= nos / 2 ? k : nos - k];
                 const double scale = (k == 0 ? 1.0 : 2.0) / nos;
                 const double want = scale * std::sqrt(c.re * c.re + c.im * c.im);
-                EXPECT_LE(std::fabs(amp.spectrum[k] - want), 2 * want * 0x1p-52) << p.name << " nos=" << nos << " k=" << k;
+                EXPECT_LE(std::fabs(amp.spectrum[k] - want), 2 * want * 0x1p-52)
+                    << p.name << " nos=" << nos << " k=" << k;
                 if (k > nos / 2) {
                     EXPECT_TRUE(same_bits(amp.spectrum[k], amp.spectrum[nos - k])) << p.name;
                     EXPECT_TRUE(same_bits(phase.spectrum[k], -phase.spectrum[nos - k])) << p.name;
@@ -231,7 +266,8 @@ TEST(WriteBins, OneArrayForBothOutputsHoldsTheFrequencies) {
                 std::vector<double> both(nos, -7.0);
                 p.write_bins(half.data(), nos, 48000.0, type, both.data(), both.data());
                 for (std::uint32_t k = 0; k < nos; ++k)
-                    ASSERT_TRUE(same_bits(both[k], 48000.0 / nos * k)) << p.name << " type=" << type;
+                    ASSERT_TRUE(same_bits(both[k], 48000.0 / nos * k))
+                        << p.name << " type=" << type;
             }
         }
     }
@@ -257,7 +293,8 @@ TEST_F(CallerFpEnv, GuardRunsInTheDefaultAndRestoresEverything) {
     volatile double zero = 0.0, tiny = 1e-310;
     _mm_setcsr(kCallerCsr);
 #if defined(__i386__)
-    const unsigned short caller_cw = 0x0A72;  // round down, 53 bits, invalid and zero-divide unmasked
+    const unsigned short caller_cw =
+        0x0A72;  // round down, 53 bits, invalid and zero-divide unmasked
     __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(caller_cw));
 #endif
     {
@@ -296,14 +333,16 @@ TEST_F(CallerFpEnv, GuardRunsInTheDefaultAndRestoresEverything) {
 // in the default environment.
 TEST_F(CallerFpEnv, ComputeSpectrumNeitherTrapsNorLeaksTheEnvironment) {
     std::vector<double> x(1000);
-    for (std::size_t i = 0; i < x.size(); ++i) x[i] = std::sin(0.01 * static_cast<double>(i * i)) * 1e-300;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(0.01 * static_cast<double>(i * i)) * 1e-300;
     x[17] = kInf;
     x[400] = 1e-310;
     for (std::int32_t type : {0, 1}) {
         std::vector<double> s0(x.size()), f0(x.size()), s1(x.size()), f1(x.size());
         ASSERT_EQ(ComputeSpectrum(x.data(), 1000, 0, 100.0, type, s0.data(), f0.data()), 1000);
         _mm_setcsr(kCallerCsr);
-        const std::int32_t r = ComputeSpectrum(x.data(), 1000, 0, 100.0, type, s1.data(), f1.data());
+        const std::int32_t r =
+            ComputeSpectrum(x.data(), 1000, 0, 100.0, type, s1.data(), f1.data());
         const unsigned after = _mm_getcsr();
         _mm_setcsr(saved_);
         EXPECT_EQ(r, 1000);

@@ -1,9 +1,8 @@
 // Test-only start-up that chooses the instruction set as the shipped one does
 // and reports every start-up and release to the host, which counts them.
-#include "startup.h"
-
 #include "cpu.h"
 #include "report_to_host.h"
+#include "startup.h"
 
 namespace tarvex {
 

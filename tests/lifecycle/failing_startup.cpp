@@ -1,8 +1,7 @@
 // Test-only start-up that always fails, to prove that a failed start-up
 // refuses the load (Windows) or every call (Linux).
-#include "startup.h"
-
 #include "report_to_host.h"
+#include "startup.h"
 
 namespace tarvex {
 

@@ -2,12 +2,10 @@
 // start-up, a failed start-up refuses the load, threads change nothing, and
 // FreeLibrary runs the release once, at the last unload.
 #define WIN32_LEAN_AND_MEAN
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "lifecycle_events.h"
@@ -28,10 +26,11 @@ protected:
     void SetUp() override { tarvex_test::reset_events(); }
 };
 
-// One call through the export and what it must give. An empty samples list
-// passes a null pointer; bins lists (k, spectrum[k], frequency[k]).
+// One call through the export and what it must give; bins lists
+// (k, spectrum[k], frequency[k]).
 struct Case {
     const char* name;
+    bool nullSamples;
     std::vector<double> samples;
     uint32_t removed;
     double rate;
@@ -43,7 +42,8 @@ struct Case {
 std::vector<double> tone(int n, int k, double phase) {
     const double pi = std::acos(-1.0);
     std::vector<double> x(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] = 3.0 * std::cos(2 * pi * k * i / n + phase);
+    for (int i = 0; i < n; ++i)
+        x[static_cast<size_t>(i)] = 3.0 * std::cos(2 * pi * k * i / n + phase);
     return x;
 }
 
@@ -53,16 +53,43 @@ std::vector<double> after(std::vector<double> head, const std::vector<double>& t
 }
 
 const Case kCases[] = {
-    {"null samples", {}, 0, 8.0, 0, -1, {}},
-    {"all samples removed", {1, 2, 3}, 3, 8.0, 0, -1, {}},
-    {"one sample left", {5, 6, -2.5}, 2, 8.0, 0, 1, {{0, 2.5, 0.0}}},
-    {"constant", std::vector<double>(16, -2.0), 0, 8.0, 0, 16, {{0, 2.0, 0.0}, {3, 0.0, 1.5}}},
-    {"cosine on bin 3", tone(16, 3, 0.0), 0, 16.0, 0, 16, {{3, 3.0, 3.0}, {13, 3.0, 13.0}, {4, 0.0, 4.0}}},
-    {"sine phase", tone(16, 3, -std::acos(-1.0) / 2), 0, 16.0, 1, 16, {{3, -90.0, 3.0}, {13, 90.0, 13.0}}},
-    {"removed samples are left out", after({50, -50, 9}, tone(16, 3, 0.0)), 3, 16.0, 0, 16,
+    {"null samples", true, {1, 2, 3}, 0, 8.0, 0, -1, {}},
+    {"all samples removed", false, {1, 2, 3}, 3, 8.0, 0, -1, {}},
+    {"one sample left", false, {5, 6, -2.5}, 2, 8.0, 0, 1, {{0, 2.5, 0.0}}},
+    {"constant",
+     false,
+     std::vector<double>(16, -2.0),
+     0,
+     8.0,
+     0,
+     16,
+     {{0, 2.0, 0.0}, {3, 0.0, 1.5}}},
+    {"cosine on bin 3",
+     false,
+     tone(16, 3, 0.0),
+     0,
+     16.0,
+     0,
+     16,
+     {{3, 3.0, 3.0}, {13, 3.0, 13.0}, {4, 0.0, 4.0}}},
+    {"sine phase",
+     false,
+     tone(16, 3, -std::acos(-1.0) / 2),
+     0,
+     16.0,
+     1,
+     16,
+     {{3, -90.0, 3.0}, {13, 90.0, 13.0}}},
+    {"removed samples are left out",
+     false,
+     after({50, -50, 9}, tone(16, 3, 0.0)),
+     3,
+     16.0,
+     0,
+     16,
      {{0, 0.0, 0.0}, {3, 3.0, 3.0}}},
-    {"odd length, negative rate", tone(15, 2, 0.0), 0, -30.0, 0, 15, {{2, 3.0, -4.0}}},
-    {"other type gives zeros", tone(16, 3, 0.0), 0, 16.0, 2, 16, {{3, 0.0, 3.0}}},
+    {"odd length, negative rate", false, tone(15, 2, 0.0), 0, -30.0, 0, 15, {{2, 3.0, -4.0}}},
+    {"other type gives zeros", false, tone(16, 3, 0.0), 0, 16.0, 2, 16, {{3, 0.0, 3.0}}},
 };
 
 TEST_F(LoadLibraryTest, ShippedDllComputesThroughGetProcAddress) {
@@ -75,7 +102,7 @@ TEST_F(LoadLibraryTest, ShippedDllComputesThroughGetProcAddress) {
         SCOPED_TRACE(c.name);
         const auto n = static_cast<uint32_t>(c.samples.size());
         std::vector<double> s(n + 1, 7.0), f(n + 1, 7.0);
-        EXPECT_EQ(fn(n == 0 ? nullptr : c.samples.data(), n, c.removed, c.rate, c.type,
+        EXPECT_EQ(fn(c.nullSamples ? nullptr : c.samples.data(), n, c.removed, c.rate, c.type,
                      s.data(), f.data()),
                   c.result);
         for (const auto& bin : c.bins) {
@@ -116,7 +143,8 @@ TEST_F(LoadLibraryTest, ThreadsStartingAndEndingChangeNothing) {
     ASSERT_NE(fn, nullptr);
 
     for (int round = 0; round < 4; ++round) {
-        HANDLE thread = CreateThread(nullptr, 0, call_once, reinterpret_cast<LPVOID>(fn), 0, nullptr);
+        HANDLE thread =
+            CreateThread(nullptr, 0, call_once, reinterpret_cast<LPVOID>(fn), 0, nullptr);
         ASSERT_NE(thread, nullptr);
         ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
         DWORD code = 99;

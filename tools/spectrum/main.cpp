@@ -112,8 +112,8 @@ Options parse_options(int argc, char** argv) {
                 throw UsageError(arg + ": amplitude or phase, not '" + kind + "'");
             o.phase = kind == "phase";
         } else if (arg == "-c" || arg == "--column") {
-            o.column.spec = value();
-            if (o.column.spec.empty() || o.column.spec == "0") throw UsageError(arg + ": columns count from 1");
+            o.column.selector = value();
+            if (o.column.selector.empty() || o.column.selector == "0") throw UsageError(arg + ": columns count from 1");
         } else if (arg == "--channel") {
             const auto c = parse_count(arg, value());
             if (c == 0 || c > 1024) throw UsageError(arg + ": channels count from 1");
@@ -152,7 +152,7 @@ spectrum::Samples read_input(const Options& o) {
     } else if (std::error_code ec; std::filesystem::is_directory(o.input, ec)) {
         throw spectrum::InputError(o.input + ": is a directory");
     } else if (auto audio = spectrum::read_audio(o.input, o.channel)) {
-        if (!o.column.spec.empty()) throw UsageError("--column is for text input; " + o.input + " is audio");
+        if (!o.column.selector.empty()) throw UsageError("--column is for text input; " + o.input + " is audio");
         s = std::move(*audio);
     } else {
         std::ifstream in(o.input);

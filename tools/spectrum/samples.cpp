@@ -65,8 +65,8 @@ Samples read_text(std::istream& in, const std::string& name, const Column& colum
     // A column is a number from 1, or else a name to look up in the header.
     std::size_t index = 0;
     bool by_name = false;
-    if (!column.spec.empty()) {
-        const auto& s = column.spec;
+    if (!column.selector.empty()) {
+        const auto& s = column.selector;
         const bool digits = std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (digits && std::from_chars(s.data(), s.data() + s.size(), index).ec == std::errc() &&
             index >= 1) {
@@ -88,11 +88,11 @@ Samples read_text(std::istream& in, const std::string& name, const Column& colum
         first = false;
 
         std::string_view field = line;
-        if (!column.spec.empty()) {
+        if (!column.selector.empty()) {
             const auto fields = split_fields(line);
             if (by_name && header_allowed) {
-                const auto it = std::find(fields.begin(), fields.end(), std::string_view(column.spec));
-                if (it == fields.end()) fail_at(name, number, "no column named " + quoted(column.spec) + " in the header");
+                const auto it = std::find(fields.begin(), fields.end(), std::string_view(column.selector));
+                if (it == fields.end()) fail_at(name, number, "no column named " + quoted(column.selector) + " in the header");
                 index = static_cast<std::size_t>(it - fields.begin());
                 continue;
             }
@@ -104,9 +104,9 @@ Samples read_text(std::istream& in, const std::string& name, const Column& colum
 
         const auto v = parse_number(field, why);
         if (!v) {
-            if (header_allowed && !column.spec.empty() && why == "not a number") continue;  // a header
+            if (header_allowed && !column.selector.empty() && why == "not a number") continue;  // a header
             std::string hint;
-            if (column.spec.empty() && field.find(',') != std::string_view::npos)
+            if (column.selector.empty() && field.find(',') != std::string_view::npos)
                 hint = " (for CSV, choose a column with --column)";
             fail_at(name, number, why + ": " + quoted(field) + hint);
         }

@@ -25,7 +25,7 @@ struct Samples {
 // Which CSV column to read: empty for whole lines, a number from 1, or the
 // name of a column in the header line.
 struct Column {
-    std::string spec;
+    std::string selector;
 };
 
 // Numbers from text, one a line; blank lines and lines starting with '#' are

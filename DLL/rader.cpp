@@ -1,0 +1,202 @@
+// Rader's algorithm. With g a generator mod p, j = g^-q and k = g^a:
+//   X[g^a] = x[0] + sum_q u[q] v[a - q],  u[q] = x[g^-q],  v[d] = W_p^(g^d),
+// a cyclic convolution of length L = p - 1, done as the inverse transform of
+// U V. u is real, so U comes from the half-length packed transform; and since
+// the samples are real, only the bins k <= (p-1)/2 are written.
+#include "rader.h"
+
+#include <cstring>
+
+#include "real_dft.h"
+#include "real_pack.h"
+#include "trig.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::size_t kChains = 32;
+
+std::size_t align8(std::uint64_t doubles) {
+    return static_cast<std::size_t>((doubles + 7) & ~static_cast<std::uint64_t>(7));
+}
+
+std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t p) {
+    std::uint64_t r = 1;
+    b %= p;
+    while (e > 0) {
+        if (e & 1) r = r * b % p;
+        b = b * b % p;
+        e >>= 1;
+    }
+    return r;
+}
+
+bool is_prime(std::uint64_t p) {
+    if (p < 2) return false;
+    for (std::uint64_t d = 2; d * d <= p; ++d) {
+        if (p % d == 0) return false;
+    }
+    return true;
+}
+
+// The smallest generator: g^(L/f) != 1 for every prime f dividing L.
+std::uint64_t generator(std::uint64_t p) {
+    const std::uint64_t l = p - 1;
+    for (std::uint64_t g = 2;; ++g) {
+        bool ok = true;
+        std::uint64_t rest = l;
+        for (std::uint64_t f = 2; f <= rest; ++f) {
+            if (rest % f != 0) continue;
+            while (rest % f == 0) rest /= f;
+            if (pow_mod(g, l / f, p) == 1) {
+                ok = false;
+                break;
+            }
+        }
+        if (ok) return g;
+    }
+}
+
+// Steps t -> t g mod p without a division: g is small (the smallest
+// generator), so t g < 2^53 is exact in a double and its quotient estimate is
+// off by at most one.
+struct PowerStep {
+    std::uint64_t g, p;
+    double inv;
+    PowerStep(std::uint64_t g_, std::uint64_t p_)
+        : g(g_), p(p_), inv(1.0 / static_cast<double>(p_)) {}
+    std::uint64_t next(std::uint64_t t) const {
+        const std::uint64_t v = t * g;
+        std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(v) * inv);
+        std::int64_t r = static_cast<std::int64_t>(v - q * p);
+        if (r < 0) r += static_cast<std::int64_t>(p);
+        if (r >= static_cast<std::int64_t>(p)) r -= static_cast<std::int64_t>(p);
+        return static_cast<std::uint64_t>(r);
+    }
+};
+
+struct Layout {
+    std::size_t big, small, twf, twh, total;
+};
+
+Layout layout(const RaderPlan& plan) {
+    Layout lay{};
+    const std::uint64_t l = plan.p - 1;
+    const std::uint64_t big = align8(2 * l), small = align8(2 * (l / 2 + 1));
+    const std::uint64_t total = 2 * big + small + plan.full.tw_doubles + plan.half.tw_doubles;
+    if (total > SIZE_MAX / sizeof(double)) return lay;
+    lay.big = static_cast<std::size_t>(big);
+    lay.small = static_cast<std::size_t>(small);
+    lay.twf = 2 * lay.big + lay.small;
+    lay.twh = lay.twf + plan.full.tw_doubles;
+    lay.total = static_cast<std::size_t>(total);
+    return lay;
+}
+
+}  // namespace
+
+bool rader_applies(std::size_t p) {
+    return p >= 3 && p % 2 == 1 && mixed_supported(p - 1) && is_prime(p);
+}
+
+RaderPlan rader_plan(std::size_t p) {
+    RaderPlan plan;
+    plan.p = p;
+    plan.generator = generator(p);
+    plan.full = mixed_plan(p - 1);
+    plan.half = mixed_plan((p - 1) / 2);
+    return plan;
+}
+
+double rader_cost(const RaderPlan& plan) {
+    // Two full transforms, one half, and the permutations, which are gathers
+    // and scatters at random positions.
+    const double l = static_cast<double>(plan.p - 1);
+    return 2.0 * mixed_cost(plan.p - 1) + mixed_cost((plan.p - 1) / 2) + 40.0 * l;
+}
+
+std::size_t rader_doubles(const RaderPlan& plan) { return layout(plan).total; }
+
+double* rader_run(const RaderPlan& plan, const double* x, double* work) {
+    const std::uint64_t p = plan.p, g = plan.generator;
+    const std::size_t l = plan.p - 1, h = l / 2;
+    const Layout lay = layout(plan);
+    double* big0 = work;
+    double* big1 = work + lay.big;
+    double* small = work + 2 * lay.big;
+    double* twf = work + lay.twf;
+    double* twh = work + lay.twh;
+    mixed_twiddles(plan.full, twf);
+    mixed_twiddles(plan.half, twh);
+
+    // v[d] = W_p^(g^d) into big0, from the roots W_p^t, t <= h, in big1
+    // (W_p^(p-t) is the conjugate of W_p^t); and u[q] = x[g^-q] = x[g^(L-q)],
+    // as real values, into small.
+    const double* roots = big1;
+    unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(big1));
+    const PowerStep step(g, p);
+    // The powers g^d are stepped along kChains independent runs, so that the
+    // gathers do not wait on one long chain of modular products.
+    std::size_t chains = kChains;
+    while (l % chains != 0) chains /= 2;
+    const std::size_t run = l / chains;
+    std::uint64_t t[kChains];
+    for (std::size_t c = 0; c < chains; ++c) t[c] = pow_mod(g, c * run, p);
+    for (std::size_t i = 0; i < run; ++i) {
+        for (std::size_t c = 0; c < chains; ++c) {
+            const std::size_t d = c * run + i;
+            const std::uint64_t e = t[c];
+            small[d == 0 ? 0 : l - d] = x[e];
+            if (e <= h) {
+                big0[2 * d] = roots[2 * e];
+                big0[2 * d + 1] = roots[2 * e + 1];
+            } else {
+                big0[2 * d] = roots[2 * (p - e)];
+                big0[2 * d + 1] = -roots[2 * (p - e) + 1];
+            }
+            t[c] = step.next(e);
+        }
+    }
+    const double x0 = x[0];
+
+    double* vf = mixed_run(plan.full, twf, big0, big0, big1);
+    double* spare = vf == big0 ? big1 : big0;
+    double* uf = mixed_run(plan.half, twh, small, small, spare);
+    double* table = uf == small ? spare : small;
+    unpack_roots(l, table);
+    unpack_half_spectrum(uf, l, table);
+    const double sum = x0 + uf[0];
+
+    // The inverse transform as conj(forward(conj(U V))) / L; U[s] for s > h is
+    // conj U[L - s].
+    const double scale = 1.0 / static_cast<double>(l);
+    for (std::size_t s = 0; s < l; ++s) {
+        const double ur = s <= h ? uf[2 * s] : uf[2 * (l - s)];
+        const double ui = s <= h ? uf[2 * s + 1] : -uf[2 * (l - s) + 1];
+        const double vr = vf[2 * s], vi = vf[2 * s + 1];
+        vf[2 * s] = (ur * vr - ui * vi) * scale;
+        vf[2 * s + 1] = -(ur * vi + ui * vr) * scale;
+    }
+    double* cf = mixed_run(plan.full, twf, vf, vf, spare);
+
+    // X[g^a] = x[0] + conj(cf[a]) for the bins up to h.
+    double* out = small;
+    out[0] = sum;
+    out[1] = 0.0;
+    for (std::size_t c = 0; c < chains; ++c) t[c] = pow_mod(g, c * run, p);
+    for (std::size_t i = 0; i < run; ++i) {
+        for (std::size_t c = 0; c < chains; ++c) {
+            const std::size_t a = c * run + i;
+            const std::uint64_t e = t[c];
+            if (e <= h) {
+                out[2 * e] = x0 + cf[2 * a];
+                out[2 * e + 1] = -cf[2 * a + 1];
+            }
+            t[c] = step.next(e);
+        }
+    }
+    return out;
+}
+
+}  // namespace tarvex

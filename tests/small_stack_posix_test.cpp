@@ -1,0 +1,52 @@
+// Hosts may call from threads with small stacks: the library keeps its
+// working memory off the stack, so calls of every kind of length run on a
+// thread with 64 KiB of stack.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstring>
+#include <vector>
+
+#include "spectrum_support.h"
+
+namespace tarvex_test {
+namespace {
+
+struct Work {
+    const std::vector<std::vector<double>>* signals;
+    std::vector<Result> results;
+};
+
+void* run(void* arg) {
+    Work* work = static_cast<Work*>(arg);
+    for (const std::vector<double>& x : *work->signals) work->results.push_back(compute(x, kPhase));
+    return nullptr;
+}
+
+TEST(ComputeSpectrum, RunsOnAThreadWithASmallStack) {
+    std::vector<std::vector<double>> signals;
+    for (std::size_t n : {1u, 1000u, 4099u, 65536u, 1u << 20, 1000003u})
+        signals.push_back(random_signal(n, 61));
+    Work work{&signals, {}};
+    work.results.reserve(signals.size());
+
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 64 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, run, &work), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attr);
+
+    ASSERT_EQ(work.results.size(), signals.size());
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+        const Result want = compute(signals[i], kPhase);
+        EXPECT_EQ(std::memcmp(work.results[i].spectrum.data(), want.spectrum.data(),
+                              signals[i].size() * sizeof(double)),
+                  0)
+            << "n " << signals[i].size();
+    }
+}
+
+}  // namespace
+}  // namespace tarvex_test
