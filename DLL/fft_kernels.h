@@ -157,22 +157,33 @@ TARVEX_KERNEL void butterfly_first(const double* in, double* out, std::size_t j,
 }
 
 // A later pass at columns k .. k + width - 1 of group j. The table holds
-// W^k only: W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k) is formed here, at most
-// three products deep, which costs a few multiplications but a table and its
-// generation r - 1 times smaller.
+// only W^k: W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k) is formed here, at most
+// three products deep, with each root split as (re, re) and (-im, im), where
+// products need no shuffles. A table r - 1 times smaller is cheaper to make
+// than these few multiplications.
 template <class T, int R>
 TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::size_t j,
                              std::size_t l, std::size_t s, std::size_t r, const double* tw,
                              const double* roots) {
     using V = typename T::V;
     V x[R ? R : kMaxGenericRadix];
-    V w[R ? R : kMaxGenericRadix];
+    V wr[R ? R : kMaxGenericRadix];
+    V wi[R ? R : kMaxGenericRadix];
     clear_generic<T, R>(x);
     const double* src = in + 2 * (k + l * j);
     x[0] = T::load(src);
-    w[1] = T::load(tw + 2 * k);
-    for (std::size_t q = 2; q < r; ++q) w[q] = T::cmul(w[q / 2], w[q - q / 2]);
-    for (std::size_t q = 1; q < r; ++q) x[q] = T::cmul(T::load(src + 2 * q * s), w[q]);
+    const V w = T::load(tw + 2 * k);
+    wr[1] = T::dup_re(w);
+    wi[1] = T::dup_im_signed(w);
+    for (std::size_t q = 2; q < r; ++q) {
+        const std::size_t a = q / 2, b = q - q / 2;
+        wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
+        wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
+    }
+    for (std::size_t q = 1; q < r; ++q) {
+        const V v = T::load(src + 2 * q * s);
+        x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
+    }
     dft<T, R>(x, r, roots);
     double* dst = out + 2 * (k + l * r * j);
     for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * p * l, x[p]);

@@ -110,8 +110,8 @@ void mixed_twiddles(const MixedPlan& plan, double* tw, const double* base, std::
         const Stage& st = plan.stage[i];
         const std::size_t r = st.radix, l = st.l, big = r * l;
         if (l > 1) {
-            double* row = tw + st.tw;
             // W_big^k = base[k base_n / big] when big divides base_n.
+            double* row = tw + st.tw;
             const std::size_t step = base != nullptr && base_n % big == 0 ? base_n / big : 0;
             if (step != 0 && (l - 1) * step < base_count) {
                 for (std::size_t k = 0; k < l; ++k) {

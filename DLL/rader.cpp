@@ -17,10 +17,6 @@ namespace {
 
 constexpr std::size_t kChains = 32;
 
-std::size_t align8(std::uint64_t doubles) {
-    return static_cast<std::size_t>((doubles + 7) & ~static_cast<std::uint64_t>(7));
-}
-
 std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t p) {
     std::uint64_t r = 1;
     b %= p;
@@ -76,19 +72,20 @@ struct PowerStep {
     }
 };
 
+// Two buffers of L + 2 complex values, each of which can also hold two
+// half-length transforms with their extra bin, and the twiddles.
 struct Layout {
-    std::size_t big, small, twf, twh, total;
+    std::size_t big, twf, twh, total;
 };
 
 Layout layout(const RaderPlan& plan) {
     Layout lay{};
     const std::uint64_t l = plan.p - 1;
-    const std::uint64_t big = align8(2 * l), small = align8(2 * (l / 2 + 1));
-    const std::uint64_t total = 2 * big + small + plan.full.tw_doubles + plan.half.tw_doubles;
+    const std::uint64_t big = 2 * (l + 2);
+    const std::uint64_t total = 2 * big + plan.full.tw_doubles + plan.half.tw_doubles;
     if (total > SIZE_MAX / sizeof(double)) return lay;
     lay.big = static_cast<std::size_t>(big);
-    lay.small = static_cast<std::size_t>(small);
-    lay.twf = 2 * lay.big + lay.small;
+    lay.twf = 2 * lay.big;
     lay.twh = lay.twf + plan.full.tw_doubles;
     lay.total = static_cast<std::size_t>(total);
     return lay;
@@ -124,30 +121,29 @@ double* rader_run(const RaderPlan& plan, const double* x, double* work) {
     const Layout lay = layout(plan);
     double* big0 = work;
     double* big1 = work + lay.big;
-    double* small = work + 2 * lay.big;
     double* twf = work + lay.twf;
     double* twh = work + lay.twh;
     mixed_twiddles(plan.full, twf);
     mixed_twiddles(plan.half, twh);
 
-    // v[d] = W_p^(g^d) into big0, from the roots W_p^t, t <= h, in big1
-    // (W_p^(p-t) is the conjugate of W_p^t); and u[q] = x[g^-q] = x[g^(L-q)],
-    // as real values, into small.
-    const double* roots = big1;
-    unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(big1));
+    // The powers g^d are stepped along up to kChains independent runs, so
+    // that the gathers at random positions do not wait on one long chain of
+    // modular products.
     const PowerStep step(g, p);
-    // The powers g^d are stepped along kChains independent runs, so that the
-    // gathers do not wait on one long chain of modular products.
     std::size_t chains = kChains;
     while (l % chains != 0) chains /= 2;
     const std::size_t run = l / chains;
     std::uint64_t t[kChains];
+
+    // v[d] = W_p^(g^d) into big0, from the roots W_p^t, t <= h, in big1
+    // (W_p^(p-t) is the conjugate of W_p^t).
+    const double* roots = big1;
+    unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(big1));
     for (std::size_t c = 0; c < chains; ++c) t[c] = pow_mod(g, c * run, p);
     for (std::size_t i = 0; i < run; ++i) {
         for (std::size_t c = 0; c < chains; ++c) {
             const std::size_t d = c * run + i;
             const std::uint64_t e = t[c];
-            small[d == 0 ? 0 : l - d] = x[e];
             if (e <= h) {
                 big0[2 * d] = roots[2 * e];
                 big0[2 * d + 1] = roots[2 * e + 1];
@@ -158,12 +154,24 @@ double* rader_run(const RaderPlan& plan, const double* x, double* work) {
             t[c] = step.next(e);
         }
     }
-    const double x0 = x[0];
-
     double* vf = mixed_run(plan.full, twf, big0, big0, big1);
     double* spare = vf == big0 ? big1 : big0;
-    double* uf = mixed_run(plan.half, twh, small, small, spare);
-    double* table = uf == small ? spare : small;
+
+    // u[q] = x[g^-q] = x[g^(L-q)], real, into the upper half of spare; its
+    // packed transform U runs between the two halves.
+    double* upper = spare + 2 * (h + 1);
+    for (std::size_t c = 0; c < chains; ++c) t[c] = pow_mod(g, c * run, p);
+    for (std::size_t i = 0; i < run; ++i) {
+        for (std::size_t c = 0; c < chains; ++c) {
+            const std::size_t d = c * run + i;
+            const std::uint64_t e = t[c];
+            upper[d == 0 ? 0 : l - d] = x[e];
+            t[c] = step.next(e);
+        }
+    }
+    const double x0 = x[0];
+    double* uf = mixed_run(plan.half, twh, upper, upper, spare);
+    double* table = uf == upper ? spare : upper;  // the other half
     unpack_roots(l, table);
     unpack_half_spectrum(uf, l, table);
     const double sum = x0 + uf[0];
@@ -181,7 +189,7 @@ double* rader_run(const RaderPlan& plan, const double* x, double* work) {
     double* cf = mixed_run(plan.full, twf, vf, vf, spare);
 
     // X[g^a] = x[0] + conj(cf[a]) for the bins up to h.
-    double* out = small;
+    double* out = cf == big0 ? big1 : big0;
     out[0] = sum;
     out[1] = 0.0;
     for (std::size_t c = 0; c < chains; ++c) t[c] = pow_mod(g, c * run, p);

@@ -32,6 +32,11 @@ struct Avx128 {
         return _mm_fmaddsub_pd(a, _mm_movedup_pd(b), _mm_mul_pd(swap(a), _mm_permute_pd(b, 3)));
     }
     static V reverse(V a) { return a; }
+    static V dup_re(V w) { return _mm_movedup_pd(w); }
+    static V dup_im_signed(V w) { return _mm_xor_pd(_mm_permute_pd(w, 3), _mm_set_pd(0.0, -0.0)); }
+    static V mul(V a, V b) { return _mm_mul_pd(a, b); }
+    static V mul_add(V a, V b, V c) { return _mm_fmadd_pd(a, b, c); }
+    static V mul_sub(V a, V b, V c) { return _mm_fmsub_pd(a, b, c); }
 };
 
 struct Avx2 {
@@ -61,6 +66,13 @@ struct Avx2 {
                                   _mm256_mul_pd(swap(a), _mm256_permute_pd(b, 15)));
     }
     static V reverse(V a) { return _mm256_permute2f128_pd(a, a, 1); }
+    static V dup_re(V w) { return _mm256_movedup_pd(w); }
+    static V dup_im_signed(V w) {
+        return _mm256_xor_pd(_mm256_permute_pd(w, 15), _mm256_set_pd(0.0, -0.0, 0.0, -0.0));
+    }
+    static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+    static V mul_add(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
+    static V mul_sub(V a, V b, V c) { return _mm256_fmsub_pd(a, b, c); }
 };
 
 }  // namespace

@@ -37,6 +37,13 @@ struct Sse2 {
     }
     // The complex lanes in reverse order (a no-op for one lane).
     static V reverse(V a) { return a; }
+    // A twiddle (re, im) split as (re, re) and (-im, im), and element-wise
+    // products on that form.
+    static V dup_re(V w) { return _mm_unpacklo_pd(w, w); }
+    static V dup_im_signed(V w) { return _mm_xor_pd(_mm_unpackhi_pd(w, w), _mm_set_pd(0.0, -0.0)); }
+    static V mul(V a, V b) { return _mm_mul_pd(a, b); }
+    static V mul_add(V a, V b, V c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
+    static V mul_sub(V a, V b, V c) { return _mm_sub_pd(_mm_mul_pd(a, b), c); }
 };
 
 }  // namespace
