@@ -74,12 +74,12 @@ FftwMeasuredJob::FftwMeasuredJob(std::uint32_t n)
     // sometimes keeps a slow one (seen here: 0.9 to 3.8 us a call at n = 512).
     // Where planning is quick, plan three times and keep the fastest, as a
     // careful user would; the bar should not drop by chance.
-    constexpr double kQuickPlanning = 1.0;  // seconds
     //
     // The planner remembers what it has planned (its wisdom). Each attempt
     // starts from none, so that it measures afresh and owes nothing to earlier
     // sizes, and leaves none, so that the stateless job's estimate plans of
     // the same n do not inherit it. Plans made are unaffected.
+    constexpr double kQuickPlanning = 1.0;  // seconds
     for (int attempt = 0; attempt < 3; ++attempt) {
         fftw_forget_wisdom();
         const auto start = std::chrono::steady_clock::now();
