@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
 # valgrind memcheck over the release library: every unit-test executable of
-# the ci build runs under it, and any error or definite leak fails the lane.
-# The million-sample lengths are left to the sanitizer lanes; under valgrind
-# they alone would take a quarter of an hour.
+# the ci build runs under it, and any memory error or definite leak, or a
+# crash, fails the lane.
+#
+# Left out: the million-sample lengths (far too slow under valgrind; the
+# sanitizer lanes run them), and the tests of floating-point detail that
+# valgrind's emulation does not reproduce (fused multiply-add rounding, x87
+# extended precision, traps, the SSE control register and flags). A test that
+# still fails under valgrind alone is listed but does not fail the lane, for
+# the same reason; the native lanes judge it.
 set -euo pipefail
+jobs=$(nproc)
+[ "$jobs" -le 4 ] || jobs=4
 cmake --preset ci
-cmake --build --preset ci
-# Left out: the million-sample lengths (hours under valgrind), and the tests
-# of floating-point detail that valgrind's emulation does not reproduce
-# (fused multiply-add rounding, traps, the SSE control register).
+cmake --build --preset ci -j "$jobs"
+
+logs=build/ci/valgrind
+rm -rf "$logs"
+mkdir -p "$logs"
 skip='*LargeLength*:UnitRoots.*:WriteBins.AmplitudeOfHugeAndTinyBins:CallerFpEnv.*:*ExceptionFlags*:*ExceptionMasks*'
 mapfile -t suites < <(find build/ci/tests -maxdepth 2 -type f -executable -name 'tarvex_*tests' | sort)
 [ ${#suites[@]} -gt 0 ] || { echo "no test executables in build/ci/tests" >&2; exit 1; }
-printf '%s\n' "${suites[@]}" |
-  xargs -P "${CTEST_PARALLEL_LEVEL:-$(nproc)}" -I{} \
-    valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect \
-      {} --gtest_brief=1 --gtest_filter="-$skip"
+
+memcheck() {
+  local suite=$1 log="$2/$(basename "$1").log" rc=0
+  valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect \
+    "$suite" --gtest_brief=1 --gtest_filter="-$skip" >"$log" 2>&1 || rc=$?
+  case $rc in
+    0) echo "valgrind: $suite: clean" ;;
+    1) echo "valgrind: $suite: no memory errors; tests that failed under valgrind only:"
+       grep -E '^\[  FAILED  \] [A-Za-z]' "$log" | sort -u | sed 's/^/  /' ;;
+    *) echo "valgrind: $suite: FAILED (exit $rc)"; cat "$log"; return 1 ;;
+  esac
+}
+export -f memcheck
+export skip
+printf '%s\n' "${suites[@]}" | xargs -P "$jobs" -I{} bash -c 'memcheck "$1" "$2"' _ {} "$logs"

@@ -4,8 +4,10 @@
 # that breaks a check is left in build/fuzz/artifacts/; make it a case in
 # tests/fuzz_regression_test.cpp.
 set -euo pipefail
+jobs=$(nproc)
+[ "$jobs" -le 4 ] || jobs=4
 cmake --preset fuzz
-cmake --build --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp fuzz/corpus/* "$work/"
