@@ -74,16 +74,18 @@ FftwMeasuredJob::FftwMeasuredJob(std::uint32_t n)
     // sometimes keeps a slow one (seen here: 0.9 to 3.8 us a call at n = 512).
     // Where planning is quick, plan three times and keep the fastest, as a
     // careful user would; the bar should not drop by chance.
+    //
+    // The planner remembers what it has planned (its wisdom). Each attempt
+    // starts from none, so that it measures afresh and owes nothing to earlier
+    // sizes, and leaves none, so that the stateless job's estimate plans of
+    // the same n do not inherit it. Plans made are unaffected.
     constexpr double kQuickPlanning = 1.0;  // seconds
     for (int attempt = 0; attempt < 3; ++attempt) {
+        fftw_forget_wisdom();
         const auto start = std::chrono::steady_clock::now();
         fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(n), in_, out_, FFTW_MEASURE);
         const double planning =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // The planner remembers what it measured (its wisdom) and would hand
-        // it to the next attempt and to the stateless job's estimate plans of
-        // the same n; a stateless host never made this plan, so it goes. The
-        // plan itself is unaffected.
         fftw_forget_wisdom();
         if (plan_ == nullptr || execute_seconds(plan) < execute_seconds(plan_)) {
             std::swap(plan, plan_);
