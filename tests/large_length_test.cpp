@@ -32,7 +32,7 @@ TEST_P(LargeLength, IsLinear) {
     const std::vector<double> x = random_signal(n, 21), y = random_signal(n, 22);
     std::vector<double> z(n);
     for (std::size_t j = 0; j < n; ++j) z[j] = 0.5 * x[j] - 2.0 * y[j];
-    const Bins X = measured_bins(x), Y = measured_bins(y), Z = measured_bins(z);
+    const Bins X = measure(x).bins, Y = measure(y).bins, Z = measure(z).bins;
     Bins combined(n);
     for (std::size_t k = 0; k < n; ++k) combined[k] = 0.5L * X[k] - 2.0L * Y[k];
     const long double error = relative_error(Z, combined) * norm2(combined);
@@ -47,14 +47,12 @@ TEST_P(LargeLength, UnitImpulseHasAFlatAmplitudeAndALinearPhase) {
         std::vector<double> x(n, 0.0);
         x[p] = 1.0;
         const Bins want = roots_of_unity(p, n);
+        const Measured m = measure(x);
 
-        const Result amplitude = compute(x, kAmplitude);
-        ASSERT_EQ(amplitude.bins, static_cast<std::int32_t>(n));
-        const long double amplitudeError = relative_error(amplitude.spectrum, amplitudes(want));
+        const long double amplitudeError = relative_error(m.amplitude, amplitudes(want));
         EXPECT_TRUE(amplitudeError <= tau) << "n " << n << " impulse at " << p << ": "
                                            << static_cast<double>(amplitudeError / tau) << " tau";
-
-        const long double error = relative_error(measured_bins(x), want);
+        const long double error = relative_error(m.bins, want);
         EXPECT_TRUE(error <= tau + kRebuild) << "n " << n << " impulse at " << p << ": "
                                              << static_cast<double>(error / tau) << " tau";
     }
@@ -64,20 +62,19 @@ TEST_P(LargeLength, CircularShiftTurnsOnlyThePhases) {
     const std::size_t n = GetParam();
     const double tau = accuracy_bound(n);
     const std::vector<double> x = random_signal(n, 23);
-    const Bins X = measured_bins(x);
-    const std::vector<double> a = compute(x, kAmplitude).spectrum;
+    const Measured unshifted = measure(x);
     for (std::size_t s : {std::size_t{1}, n / 2 + 3}) {
         std::vector<double> shifted(n);
         for (std::size_t j = 0; j < n; ++j) shifted[(j + s) % n] = x[j];
+        const Measured m = measure(shifted);
 
-        const long double amplitudeError = relative_error(compute(shifted, kAmplitude).spectrum, a);
+        const long double amplitudeError = relative_error(m.amplitude, unshifted.amplitude);
         EXPECT_TRUE(amplitudeError <= 2 * tau)
             << "n " << n << " shift " << s << ": " << static_cast<double>(amplitudeError / tau)
             << " tau";
-
         Bins turned = roots_of_unity(s, n);
-        for (std::size_t k = 0; k < n; ++k) turned[k] *= X[k];
-        const long double error = relative_error(measured_bins(shifted), turned);
+        for (std::size_t k = 0; k < n; ++k) turned[k] *= unshifted.bins[k];
+        const long double error = relative_error(m.bins, turned);
         EXPECT_TRUE(error <= 2 * (tau + kRebuild))
             << "n " << n << " shift " << s << ": " << static_cast<double>(error / tau) << " tau";
     }

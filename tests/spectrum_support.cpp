@@ -21,18 +21,17 @@ Result compute(const std::vector<double>& x, std::int32_t typeOfSpectrum,
     return r;
 }
 
-std::vector<std::complex<long double>> measured_bins(const std::vector<double>& x) {
-    const Result amplitude = compute(x, kAmplitude);
+Measured measure(const std::vector<double>& x) {
+    Measured m{compute(x, kAmplitude).spectrum, std::vector<std::complex<long double>>(x.size())};
     const Result phase = compute(x, kPhase);
     const long double n = static_cast<long double>(x.size());
-    std::vector<std::complex<long double>> bins(x.size());
     for (std::size_t k = 0; k < x.size(); ++k) {
         // The angle in double: the measured phase carries no more than that.
         const double angle = phase.spectrum[k] * (3.14159265358979323846 / 180);
-        const long double magnitude = amplitude.spectrum[k] * (k == 0 ? n : n / 2);
-        bins[k] = {magnitude * std::cos(angle), magnitude * std::sin(angle)};
+        const long double magnitude = m.amplitude[k] * (k == 0 ? n : n / 2);
+        m.bins[k] = {magnitude * std::cos(angle), magnitude * std::sin(angle)};
     }
-    return bins;
+    return m;
 }
 
 std::vector<double> random_signal(std::size_t n, std::uint64_t seed) {

@@ -24,9 +24,14 @@ struct Result {
 Result compute(const std::vector<double>& x, std::int32_t typeOfSpectrum,
                double samplingFrequency = 1.0);
 
-// The complex bins that the amplitude and phase modes together describe,
-// X[k] = |X[k]| e^(i phase), undoing the 1/n and 2/n scaling. Two calls.
-std::vector<std::complex<long double>> measured_bins(const std::vector<double>& x);
+// The amplitude spectrum of x, and the complex bins that the amplitude and
+// phase modes together describe, X[k] = |X[k]| e^(i phase), undoing the 1/n
+// and 2/n scaling. Two calls.
+struct Measured {
+    std::vector<double> amplitude;
+    std::vector<std::complex<long double>> bins;
+};
+Measured measure(const std::vector<double>& x);
 
 // n values uniform in [-1, 1), the same on every platform for a given seed.
 std::vector<double> random_signal(std::size_t n, std::uint64_t seed);
