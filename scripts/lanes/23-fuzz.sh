@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# tarvex_fuzz for a bounded time (FUZZ_SECONDS, 60 by default), from a copy of
-# the checked-in seed corpus so that the run never changes the tree. An input
-# that breaks a check is left in build/fuzz/artifacts/; make it a case in
-# tests/fuzz_regression_test.cpp.
+# The fuzz targets for a bounded time each (FUZZ_SECONDS, 60 by default):
+# tarvex_fuzz over the shipped library, tarvex_fuzz_baseline over the baseline
+# kernels. Each starts from a copy of the checked-in seed corpus, so that the
+# run never changes the tree. An input that breaks a check is left in
+# build/fuzz/artifacts/; make it a case in tests/fuzz_regression_test.cpp.
 set -euo pipefail
 jobs=$(nproc)
 [ "$jobs" -le 4 ] || jobs=4
@@ -10,8 +11,12 @@ cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp fuzz/corpus/* "$work/"
 mkdir -p build/fuzz/artifacts
-build/fuzz/fuzz/tarvex_fuzz "$work" \
-  -max_total_time="${FUZZ_SECONDS:-60}" -max_len=16384 -timeout=20 -rss_limit_mb=4096 \
-  -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/
+for target in tarvex_fuzz tarvex_fuzz_baseline; do
+  echo "--- $target"
+  mkdir "$work/$target"
+  cp fuzz/corpus/* "$work/$target/"
+  "build/fuzz/fuzz/$target" "$work/$target" \
+    -max_total_time="${FUZZ_SECONDS:-60}" -max_len=16384 -timeout=20 -rss_limit_mb=4096 \
+    -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$target-"
+done
