@@ -61,7 +61,7 @@ int factorise(std::size_t n, std::uint32_t* radix) {
 bool mixed_supported(std::size_t n) {
     if (n == 0) return false;
     while (n % 2 == 0) n /= 2;
-    for (std::size_t p : {3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u}) {
+    for (std::size_t p : {3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u}) {
         while (n % p == 0) n /= p;
     }
     return n == 1;

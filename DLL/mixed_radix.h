@@ -10,7 +10,7 @@ namespace tarvex {
 
 // The largest prime that the generic odd-radix pass handles; lengths with a
 // larger prime factor go to the padded or prime-length algorithms.
-constexpr std::size_t kMaxGenericRadix = 31;
+constexpr std::size_t kMaxGenericRadix = 23;
 
 // One Stockham pass: combines n/(l*radix) groups of radix transforms of
 // length l into transforms of length l*radix.
@@ -21,7 +21,9 @@ struct Stage {
     std::size_t roots; // offset of the radix's own roots (generic pass only)
 };
 
-constexpr int kMaxStages = 32;  // a length below 2^32 has at most 32 factors
+// Passes of a length below 2^32: 3^20 < 2^32 needs the most, 20. Every length
+// planned is below that: at most 2^31 samples, padded to under 1.6 times that.
+constexpr int kMaxStages = 24;
 
 struct MixedPlan {
     std::size_t n = 0;

@@ -25,14 +25,14 @@ enum class Method {
     prime,          // odd prime n: Rader, a convolution of length n - 1
 };
 
+// The method and the scratch block of one length. The plans themselves are
+// rebuilt where they are used, so that only one is ever on the stack.
 struct Layout {
-    Method method;
+    Method method = Method::packed;
     std::size_t len = 0;      // length of the complex transform
+    std::size_t bins = 0;     // bins it must deliver
     std::size_t buffer = 0;   // doubles in each mixed-radix buffer
     std::size_t doubles = 0;  // the whole scratch block, 0 when too large
-    MixedPlan mixed;
-    BluesteinPlan padded;
-    RaderPlan prime;
 };
 
 std::size_t align8(std::uint64_t doubles) {
@@ -49,42 +49,42 @@ std::size_t checked(std::uint64_t doubles) {
 
 // The one place that decides how a length is transformed, by estimated cost.
 // Radix passes cost about pass_cost(r) per point for each factor r
-// (mixed_cost), so a generic pass for a prime r up to 31 costs about 2r per
+// (mixed_cost), so a generic pass for a prime r up to 23 costs about 2r per
 // point. Bluestein costs three transforms of its padded length plus about 30
 // operations per padded point for the chirps and the pointwise product.
 // Rader (odd primes whose p - 1 has radix passes) costs two transforms of
 // length p - 1, one of half that, and its permutations. A length with a prime
-// factor above 31 cannot use the passes alone.
+// factor above 23 cannot use the passes alone.
 Layout layout(std::size_t n) {
     Layout lay;
     const bool even = n % 2 == 0;
     lay.len = even ? n / 2 : n;
-    const std::size_t bins = even ? lay.len : n / 2 + 1;
+    lay.bins = even ? lay.len : n / 2 + 1;
+    const std::size_t bins = lay.bins;
     // Dedicated passes always beat padding, so only other lengths are costed.
     const bool dedicated = mixed_dedicated(lay.len);
     const std::size_t padded = dedicated ? 0 : smooth_length(lay.len + bins);
     const double padded_cost = padded != 0 ? bluestein_cost(padded) : 1e300;
     if (dedicated || (mixed_supported(lay.len) && mixed_cost(lay.len) <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
-        lay.mixed = mixed_plan(lay.len);
+        const std::size_t tw = mixed_plan(lay.len).tw_doubles;
         // Unpacking writes bin n/2 one past the complex transform, and its
         // table of roots also serves the passes.
         lay.buffer = align8(2 * static_cast<std::uint64_t>(lay.len + (even ? 1 : 0)));
         const std::uint64_t table = even ? align8(2 * static_cast<std::uint64_t>(unpack_roots_count(n))) : 0;
-        lay.doubles = checked(2 * static_cast<std::uint64_t>(lay.buffer) + lay.mixed.tw_doubles + table);
+        lay.doubles = checked(2 * static_cast<std::uint64_t>(lay.buffer) + tw + table);
         return lay;
     }
     if (!even && rader_applies(n)) {
-        lay.prime = rader_plan(n);
-        if (rader_cost(lay.prime) <= padded_cost) {
+        const RaderPlan prime = rader_plan(n);
+        if (rader_cost(prime) <= padded_cost) {
             lay.method = Method::prime;
-            lay.doubles = rader_doubles(lay.prime);
+            lay.doubles = rader_doubles(prime);
             return lay;
         }
     }
     lay.method = even ? Method::packed_padded : Method::real_padded;
-    lay.padded = bluestein_plan(lay.len, bins);
-    const std::size_t work = bluestein_doubles(lay.padded);
+    const std::size_t work = bluestein_doubles(bluestein_plan(lay.len, bins));
     if (work == 0) return lay;
     // Unpacking needs its own table of W_n^k, k <= n/4.
     lay.doubles = checked(work + (even ? align8(2 * static_cast<std::uint64_t>(lay.len / 2 + 1)) : 0));
@@ -106,38 +106,44 @@ const Complex* real_dft(const double* x, std::size_t n, void* scratch) {
     double* z = nullptr;
     switch (lay.method) {
         case Method::packed: {
+            const MixedPlan plan = mixed_plan(lay.len);
             double* a = work;
             double* b = work + lay.buffer;
             double* tw = work + 2 * lay.buffer;
-            double* table = tw + lay.mixed.tw_doubles;
+            double* table = tw + plan.tw_doubles;
             unpack_roots(n, table);
-            mixed_twiddles(lay.mixed, tw, table, n, unpack_roots_count(n));
-            z = mixed_run(lay.mixed, tw, x, a, b);
+            mixed_twiddles(plan, tw, table, n, unpack_roots_count(n));
+            z = mixed_run(plan, tw, x, a, b);
             unpack_half_spectrum(z, n, table);
             break;
         }
         case Method::complex: {
+            const MixedPlan plan = mixed_plan(lay.len);
             double* a = work;
             double* b = work + lay.buffer;
             double* tw = work + 2 * lay.buffer;
-            mixed_twiddles(lay.mixed, tw);
+            mixed_twiddles(plan, tw);
             for (std::size_t j = 0; j < n; ++j) {
                 a[2 * j] = x[j];
                 a[2 * j + 1] = 0.0;
             }
-            z = mixed_run(lay.mixed, tw, a, a, b);
+            z = mixed_run(plan, tw, a, a, b);
             break;
         }
         case Method::packed_padded:
-            z = bluestein_run(lay.padded, x, true, work);
-            unpack_roots(n, work + bluestein_doubles(lay.padded));
-            unpack_half_spectrum(z, n, work + bluestein_doubles(lay.padded));
+        case Method::real_padded: {
+            const BluesteinPlan plan = bluestein_plan(lay.len, lay.bins);
+            const bool even = lay.method == Method::packed_padded;
+            z = bluestein_run(plan, x, even, work);
+            if (even) {
+                double* table = work + bluestein_doubles(plan);
+                unpack_roots(n, table);
+                unpack_half_spectrum(z, n, table);
+            }
             break;
-        case Method::real_padded:
-            z = bluestein_run(lay.padded, x, false, work);
-            break;
+        }
         case Method::prime:
-            z = rader_run(lay.prime, x, work);
+            z = rader_run(rader_plan(n), x, work);
             break;
     }
     return reinterpret_cast<const Complex*>(z);
