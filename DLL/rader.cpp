@@ -73,20 +73,23 @@ struct PowerStep {
 };
 
 // Two buffers of L + 2 complex values, each of which can also hold two
-// half-length transforms with their extra bin, and the twiddles.
+// half-length transforms with their extra bin; the twiddles; and the
+// permutation g^d mod p, d < L, as 32-bit values.
 struct Layout {
-    std::size_t big, twf, twh, total;
+    std::size_t big, twf, twh, perm, total;
 };
 
 Layout layout(const RaderPlan& plan) {
     Layout lay{};
     const std::uint64_t l = plan.p - 1;
     const std::uint64_t big = 2 * (l + 2);
-    const std::uint64_t total = 2 * big + plan.full.tw_doubles + plan.half.tw_doubles;
+    const std::uint64_t perm = (l + 1) / 2;  // doubles holding l 32-bit values
+    const std::uint64_t total = 2 * big + plan.full.tw_doubles + plan.half.tw_doubles + perm;
     if (total > SIZE_MAX / sizeof(double)) return lay;
     lay.big = static_cast<std::size_t>(big);
     lay.twf = 2 * lay.big;
     lay.twh = lay.twf + plan.full.tw_doubles;
+    lay.perm = lay.twh + plan.half.tw_doubles;
     lay.total = static_cast<std::size_t>(total);
     return lay;
 }
@@ -126,32 +129,37 @@ double* rader_run(const RaderPlan& plan, const double* x, double* work) {
     mixed_twiddles(plan.full, twf);
     mixed_twiddles(plan.half, twh);
 
-    // The powers g^d are stepped along up to kChains independent runs, so
-    // that the gathers at random positions do not wait on one long chain of
-    // modular products.
-    const PowerStep step(g, p);
-    std::size_t chains = kChains;
-    while (l % chains != 0) chains /= 2;
-    const std::size_t run = l / chains;
-    std::uint64_t t[kChains];
+    // perm[d] = g^d mod p, stepped along up to kChains independent runs so
+    // that the modular products do not form one long chain; every loop
+    // below then reads it instead of recomputing the powers.
+    std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(work + lay.perm);
+    {
+        const PowerStep step(g, p);
+        std::size_t chains = kChains;
+        while (l % chains != 0) chains /= 2;
+        const std::size_t run = l / chains;
+        std::uint64_t t[kChains];
+        for (std::size_t c = 0; c < chains; ++c) t[c] = pow_mod(g, c * run, p);
+        for (std::size_t i = 0; i < run; ++i) {
+            for (std::size_t c = 0; c < chains; ++c) {
+                perm[c * run + i] = static_cast<std::uint32_t>(t[c]);
+                t[c] = step.next(t[c]);
+            }
+        }
+    }
 
     // v[d] = W_p^(g^d) into big0, from the roots W_p^t, t <= h, in big1
     // (W_p^(p-t) is the conjugate of W_p^t).
     const double* roots = big1;
     unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(big1));
-    for (std::size_t c = 0; c < chains; ++c) t[c] = pow_mod(g, c * run, p);
-    for (std::size_t i = 0; i < run; ++i) {
-        for (std::size_t c = 0; c < chains; ++c) {
-            const std::size_t d = c * run + i;
-            const std::uint64_t e = t[c];
-            if (e <= h) {
-                big0[2 * d] = roots[2 * e];
-                big0[2 * d + 1] = roots[2 * e + 1];
-            } else {
-                big0[2 * d] = roots[2 * (p - e)];
-                big0[2 * d + 1] = -roots[2 * (p - e) + 1];
-            }
-            t[c] = step.next(e);
+    for (std::size_t d = 0; d < l; ++d) {
+        const std::uint64_t e = perm[d];
+        if (e <= h) {
+            big0[2 * d] = roots[2 * e];
+            big0[2 * d + 1] = roots[2 * e + 1];
+        } else {
+            big0[2 * d] = roots[2 * (p - e)];
+            big0[2 * d + 1] = -roots[2 * (p - e) + 1];
         }
     }
     double* vf = mixed_run(plan.full, twf, big0, big0, big1);
@@ -160,15 +168,8 @@ double* rader_run(const RaderPlan& plan, const double* x, double* work) {
     // u[q] = x[g^-q] = x[g^(L-q)], real, into the upper half of spare; its
     // packed transform U runs between the two halves.
     double* upper = spare + 2 * (h + 1);
-    for (std::size_t c = 0; c < chains; ++c) t[c] = pow_mod(g, c * run, p);
-    for (std::size_t i = 0; i < run; ++i) {
-        for (std::size_t c = 0; c < chains; ++c) {
-            const std::size_t d = c * run + i;
-            const std::uint64_t e = t[c];
-            upper[d == 0 ? 0 : l - d] = x[e];
-            t[c] = step.next(e);
-        }
-    }
+    upper[0] = x[perm[0]];
+    for (std::size_t d = 1; d < l; ++d) upper[l - d] = x[perm[d]];
     const double x0 = x[0];
     double* uf = mixed_run(plan.half, twh, upper, upper, spare);
     double* table = uf == upper ? spare : upper;  // the other half
@@ -180,8 +181,10 @@ double* rader_run(const RaderPlan& plan, const double* x, double* work) {
     // conj U[L - s].
     const double scale = 1.0 / static_cast<double>(l);
     for (std::size_t s = 0; s < l; ++s) {
-        const double ur = s <= h ? uf[2 * s] : uf[2 * (l - s)];
-        const double ui = s <= h ? uf[2 * s + 1] : -uf[2 * (l - s) + 1];
+        const bool low = s <= h;
+        const std::size_t at = low ? s : l - s;
+        const double ur = uf[2 * at];
+        const double ui = low ? uf[2 * at + 1] : -uf[2 * at + 1];
         const double vr = vf[2 * s], vi = vf[2 * s + 1];
         vf[2 * s] = (ur * vr - ui * vi) * scale;
         vf[2 * s + 1] = -(ur * vi + ui * vr) * scale;
@@ -192,16 +195,11 @@ double* rader_run(const RaderPlan& plan, const double* x, double* work) {
     double* out = cf == big0 ? big1 : big0;
     out[0] = sum;
     out[1] = 0.0;
-    for (std::size_t c = 0; c < chains; ++c) t[c] = pow_mod(g, c * run, p);
-    for (std::size_t i = 0; i < run; ++i) {
-        for (std::size_t c = 0; c < chains; ++c) {
-            const std::size_t a = c * run + i;
-            const std::uint64_t e = t[c];
-            if (e <= h) {
-                out[2 * e] = x0 + cf[2 * a];
-                out[2 * e + 1] = -cf[2 * a + 1];
-            }
-            t[c] = step.next(e);
+    for (std::size_t a = 0; a < l; ++a) {
+        const std::uint64_t e = perm[a];
+        if (e <= h) {
+            out[2 * e] = x0 + cf[2 * a];
+            out[2 * e + 1] = -cf[2 * a + 1];
         }
     }
     return out;
