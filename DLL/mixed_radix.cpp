@@ -2,8 +2,6 @@
 // dispatch of the passes to the instruction set chosen at start-up.
 #include "mixed_radix.h"
 
-#include <initializer_list>
-
 #include "cpu.h"
 #include "fft_isa.h"
 #include "real_dft.h"
@@ -58,23 +56,31 @@ int factorise(std::size_t n, std::uint32_t* radix) {
 
 }  // namespace
 
+namespace {
+
+// n without its factors 2, 3, 5 and 7; constant divisors need no division.
+std::size_t strip_dedicated(std::size_t n) {
+    while (n % 2 == 0) n /= 2;
+    while (n % 3 == 0) n /= 3;
+    while (n % 5 == 0) n /= 5;
+    while (n % 7 == 0) n /= 7;
+    return n;
+}
+
+}  // namespace
+
 bool mixed_supported(std::size_t n) {
     if (n == 0) return false;
-    while (n % 2 == 0) n /= 2;
-    for (std::size_t p : {3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u}) {
-        while (n % p == 0) n /= p;
-    }
+    n = strip_dedicated(n);
+    while (n % 11 == 0) n /= 11;
+    while (n % 13 == 0) n /= 13;
+    while (n % 17 == 0) n /= 17;
+    while (n % 19 == 0) n /= 19;
+    while (n % 23 == 0) n /= 23;
     return n == 1;
 }
 
-bool mixed_dedicated(std::size_t n) {
-    if (n == 0) return false;
-    while (n % 2 == 0) n /= 2;
-    for (std::size_t p : {3u, 5u, 7u}) {
-        while (n % p == 0) n /= p;
-    }
-    return n == 1;
-}
+bool mixed_dedicated(std::size_t n) { return n != 0 && strip_dedicated(n) == 1; }
 
 double mixed_cost(std::size_t n) {
     std::uint32_t radix[kMaxStages];
