@@ -64,40 +64,21 @@ void conj_product(double* a, const double* b, std::size_t count, double c) {
 }  // namespace
 
 std::size_t smooth_length(std::size_t min) {
-    // Every even 7-smooth length from min up to 10% above the smallest, and of
-    // those the one the radix passes do fastest (mixed_cost): one with more
-    // factors of 4 beats a slightly shorter one made of 3s and 7s.
     const std::uint64_t target = min < 2 ? 2 : min;
-    std::uint64_t smallest = UINT64_MAX;
-    for (int round = 0; round < 2; ++round) {
-        const std::uint64_t limit = round == 0 ? UINT64_MAX : smallest + smallest / 10;
-        std::uint64_t best = 0;
-        double best_cost = 0.0;
-        for (std::uint64_t f7 = 1; f7 <= limit / 2; f7 *= 7) {
-            for (std::uint64_t f5 = f7; f5 <= limit / 2; f5 *= 5) {
-                for (std::uint64_t f3 = f5; f3 <= limit / 2; f3 *= 3) {
-                    std::uint64_t v = 2 * f3;
-                    while (v < target && v <= UINT64_MAX / 2) v *= 2;
-                    if (v < target) continue;
-                    if (round == 0) {
-                        if (v < smallest) smallest = v;
-                    } else if (v <= limit && v <= SIZE_MAX) {
-                        const double cost = mixed_cost(static_cast<std::size_t>(v));
-                        if (best == 0 || cost < best_cost) {
-                            best = v;
-                            best_cost = cost;
-                        }
-                    }
-                    if (f3 > UINT64_MAX / 3) break;
-                }
-                if (f5 > UINT64_MAX / 5) break;
+    std::uint64_t best = UINT64_MAX;
+    for (std::uint64_t f7 = 1; f7 < best; f7 *= 7) {
+        for (std::uint64_t f5 = f7; f5 < best; f5 *= 5) {
+            for (std::uint64_t f3 = f5; f3 < best; f3 *= 3) {
+                std::uint64_t v = 2 * f3;
+                while (v < target) v *= 2;
+                if (v < best) best = v;
+                if (f3 > UINT64_MAX / 3) break;
             }
-            if (f7 > UINT64_MAX / 7) break;
+            if (f5 > UINT64_MAX / 5) break;
         }
-        if (round == 1) return static_cast<std::size_t>(best);
-        if (smallest > SIZE_MAX) return 0;
+        if (f7 > UINT64_MAX / 7) break;
     }
-    return 0;
+    return best <= SIZE_MAX ? static_cast<std::size_t>(best) : 0;
 }
 
 BluesteinPlan bluestein_plan(std::size_t n, std::size_t bins) {

@@ -17,8 +17,7 @@ struct BluesteinPlan {
     MixedPlan fft;         // of length padded
 };
 
-// An even 7-smooth length >= min and at most 10% above the smallest such,
-// the one with the cheapest radix passes; 0 when there is none in a size_t.
+// The smallest even 7-smooth length >= min, or 0 when there is none in a size_t.
 std::size_t smooth_length(std::size_t min);
 
 // The plan for bins (1 .. n) outputs of a length-n transform; padded is 0
