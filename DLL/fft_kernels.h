@@ -156,23 +156,15 @@ TARVEX_KERNEL void butterfly_first(const double* in, double* out, std::size_t j,
     for (std::size_t p = 0; p < r; ++p) T::store_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
-// A later pass at columns k .. k + width - 1 of group j. The table holds
+// The twiddles of columns k .. k + width - 1 of a later pass. The table holds
 // only W^k: W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k) is formed here, at most
 // three products deep, with each root split as (re, re) and (-im, im), where
 // products need no shuffles. A table r - 1 times smaller is cheaper to make
 // than these few multiplications.
 template <class T, int R>
-TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::size_t j,
-                             std::size_t l, std::size_t s, std::size_t r, const double* tw,
-                             const double* roots) {
-    using V = typename T::V;
-    V x[R ? R : kMaxGenericRadix];
-    V wr[R ? R : kMaxGenericRadix];
-    V wi[R ? R : kMaxGenericRadix];
-    clear_generic<T, R>(x);
-    const double* src = in + 2 * (k + l * j);
-    x[0] = T::load(src);
-    const V w = T::load(tw + 2 * k);
+TARVEX_KERNEL void column_twiddles(const double* tw, std::size_t k, std::size_t r,
+                                   typename T::V* wr, typename T::V* wi) {
+    const typename T::V w = T::load(tw + 2 * k);
     wr[1] = T::dup_re(w);
     wi[1] = T::dup_im_signed(w);
     for (std::size_t q = 2; q < r; ++q) {
@@ -180,6 +172,20 @@ TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::
         wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
         wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
     }
+}
+
+// A later pass at columns k .. k + width - 1 of group j, with those columns'
+// twiddles.
+template <class T, int R>
+TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::size_t j,
+                             std::size_t l, std::size_t s, std::size_t r,
+                             const typename T::V* wr, const typename T::V* wi,
+                             const double* roots) {
+    using V = typename T::V;
+    V x[R ? R : kMaxGenericRadix];
+    clear_generic<T, R>(x);
+    const double* src = in + 2 * (k + l * j);
+    x[0] = T::load(src);
     for (std::size_t q = 1; q < r; ++q) {
         const V v = T::load(src + 2 * q * s);
         x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
@@ -188,6 +194,34 @@ TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::
     double* dst = out + 2 * (k + l * r * j);
     for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * p * l, x[p]);
 }
+
+// Columns k .. k + width - 1 of groups j0 .. j1 - 1 of a later pass.
+template <class T, int R>
+TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::size_t j0,
+                          std::size_t j1, std::size_t l, std::size_t s, std::size_t r,
+                          const double* tw, const double* roots) {
+    typename T::V wr[R ? R : kMaxGenericRadix];
+    typename T::V wi[R ? R : kMaxGenericRadix];
+    column_twiddles<T, R>(tw, k, r, wr, wi);
+    for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, r, wr, wi, roots);
+}
+
+// Columns of a later pass, for groups j0 .. j1 - 1.
+template <class S, int R>
+TARVEX_KERNEL void columns(const double* in, double* out, std::size_t j0, std::size_t j1,
+                           std::size_t l, std::size_t s, std::size_t r, const double* tw,
+                           const double* roots) {
+    using N1 = typename S::Narrow;
+    std::size_t k = 0;
+    for (; k + S::width <= l; k += S::width) column<S, R>(in, out, k, j0, j1, l, s, r, tw, roots);
+    for (; k < l; ++k) column<N1, R>(in, out, k, j0, j1, l, s, r, tw, roots);
+}
+
+// Points up to which both buffers of a transform sit in the L1 cache. There
+// a later pass makes each column's twiddles once and reuses them across all
+// groups; beyond it, it goes group by group, in the order of memory, and
+// makes them afresh for each.
+constexpr std::size_t kColumnOrderMax = 1024;
 
 template <class S, int R>
 void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n) {
@@ -203,11 +237,11 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         for (; j < m; ++j) butterfly_first<N1, R>(in, out, j, s, r, roots);
         return;
     }
-    for (std::size_t j = 0; j < m; ++j) {
-        std::size_t k = 0;
-        for (; k + w <= l; k += w) butterfly<S, R>(in, out, k, j, l, s, r, t, roots);
-        for (; k < l; ++k) butterfly<N1, R>(in, out, k, j, l, s, r, t, roots);
+    if (n <= kColumnOrderMax) {
+        columns<S, R>(in, out, 0, m, l, s, r, t, roots);
+        return;
     }
+    for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, j, j + 1, l, s, r, t, roots);
 }
 
 template <class S>
