@@ -12,6 +12,7 @@
 #include "mixed_radix.h"
 #include "rader.h"
 #include "real_pack.h"
+#include "scratch.h"
 
 namespace tarvex {
 
@@ -93,16 +94,14 @@ Layout layout(std::size_t n) {
 
 }  // namespace
 
-std::size_t real_dft_scratch_bytes(std::size_t n) {
-    if (n == 0) return 0;
+const Complex* real_dft(const double* x, std::size_t n, void** block) {
+    *block = nullptr;
+    if (n == 0) return nullptr;
     const Layout lay = layout(n);
-    if (lay.doubles == 0 || lay.doubles > SIZE_MAX / sizeof(double)) return 0;
-    return lay.doubles * sizeof(double);
-}
-
-const Complex* real_dft(const double* x, std::size_t n, void* scratch) {
-    const Layout lay = layout(n);
-    double* work = static_cast<double*>(scratch);
+    if (lay.doubles == 0 || lay.doubles > SIZE_MAX / sizeof(double)) return nullptr;
+    *block = scratch_alloc(lay.doubles * sizeof(double));
+    if (*block == nullptr) return nullptr;
+    double* work = static_cast<double*>(*block);
     double* z = nullptr;
     switch (lay.method) {
         case Method::packed: {

@@ -11,16 +11,13 @@ struct Complex {
     double im;
 };
 
-// Bytes of scratch that real_dft needs for n >= 1 samples, or 0 when that
-// size cannot be represented in a size_t.
-std::size_t real_dft_scratch_bytes(std::size_t n);
-
 // Computes X[k] = sum_j x[j] e^(-2 pi i k j / n), unnormalised, for
-// k = 0 .. n/2, and returns a pointer to those n/2 + 1 bins, which live in
-// scratch. x need not be aligned and is read before anything else of the
-// caller's is written. scratch holds real_dft_scratch_bytes(n) bytes aligned
-// to 64. Keeps no state.
-const Complex* real_dft(const double* x, std::size_t n, void* scratch);
+// k = 0 .. n/2 and n >= 1, and returns a pointer to those n/2 + 1 bins. They
+// live in one block from scratch_alloc, which *block receives and the caller
+// releases with scratch_free. When the block's size cannot be represented or
+// the memory cannot be had, returns nullptr with *block null, before reading
+// any of x. x need not be aligned. Keeps no state.
+const Complex* real_dft(const double* x, std::size_t n, void** block);
 
 }  // namespace tarvex
 

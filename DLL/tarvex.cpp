@@ -59,14 +59,12 @@ extern "C" TARVEX_API int32_t TARVEX_CALL ComputeSpectrum(const double* samples,
     const uint32_t nos = numberOfSamples - numberOfSamplesRemoved;
     if (nos > static_cast<uint32_t>(INT32_MAX)) return -1;
 
-    const std::size_t bytes = tarvex::real_dft_scratch_bytes(nos);
-    if (bytes == 0) return -1;
-    void* scratch = tarvex::scratch_alloc(bytes);
-    if (scratch == nullptr) return -1;
+    void* scratch = nullptr;
     {
         tarvex::DefaultFpEnv env;
         const tarvex::Complex* half =
-            tarvex::real_dft(samples + numberOfSamplesRemoved, nos, scratch);
+            tarvex::real_dft(samples + numberOfSamplesRemoved, nos, &scratch);
+        if (half == nullptr) return -1;  // no scratch: nothing read, nothing written
         tarvex::write_bins(half, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
     }
     tarvex::scratch_free(scratch);
