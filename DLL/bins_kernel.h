@@ -217,20 +217,17 @@ struct BinKernel {
             packed_bins<Mode::zero>(z, roots, nos, rate_step, spectrum, frequency);
     }
 
-    // The spectrum of the W bin pairs k + j and m - k - j, from lo = z + k,
-    // hi = z + m - k - (W - 1) and w = roots + k, with the lanes in the order
-    // of S::split: in_order(low) are bins k .. k + W - 1, in_reverse_order(high)
-    // bins m - k - (W - 1) .. m - k. Amplitudes are multiplied by scale, the
-    // pairs' transforms being twice the bins'.
+    // The spectrum of the W bin pairs k + j (in low) and m - k - j (in high),
+    // lanes j, from lo = z + k, hi = z + m - k - (W - 1) and w = roots + k.
+    // Amplitudes are multiplied by scale, the pairs' transforms being twice
+    // the bins'.
     template <Mode mode>
     static void pair_block(const Complex* lo, const Complex* hi, const Complex* w, V scale,
                            V& low, V& high) {
         V ar, ai, br, bi, wr, wi;
-        S::split(&lo[0].re, ar, ai);
-        S::split(&hi[0].re, br, bi);
-        S::split(&w[0].re, wr, wi);
-        br = S::reverse(br);
-        bi = S::reverse(bi);
+        S::deinterleave(&lo[0].re, ar, ai);
+        S::deinterleave_reversed(&hi[0].re, br, bi);
+        S::deinterleave(&w[0].re, wr, wi);
         // A = (sr, di); z[k] - conj z[m-k] = (dr, si); their product with
         // the root is (pr, pi), and B = (pi, -pr).
         const V sr = S::add(ar, br), di = S::sub(ai, bi);
@@ -261,10 +258,10 @@ struct BinKernel {
         for (; k + (W - 1) <= h; k += W) {
             V low, high;
             pair_block<mode>(z + k, z + (m - k - (W - 1)), roots + k, scale, low, high);
-            S::store(spectrum + k, S::in_order(low));
-            S::store(spectrum + (m - k - (W - 1)), S::in_reverse_order(high));
-            S::store(spectrum + (m + k), S::xor_(S::in_order(high), flip));
-            S::store(spectrum + (nos - k - (W - 1)), S::xor_(S::in_reverse_order(low), flip));
+            S::store(spectrum + k, low);
+            S::store(spectrum + (m - k - (W - 1)), S::reverse(high));
+            S::store(spectrum + (m + k), S::xor_(high, flip));
+            S::store(spectrum + (nos - k - (W - 1)), S::xor_(S::reverse(low), flip));
             S::store(frequency + k, S::mul(step, a));
             S::store(frequency + (m - k - (W - 1)), S::mul(step, b));
             S::store(frequency + (m + k), S::mul(step, c));
@@ -286,8 +283,8 @@ struct BinKernel {
             V low, high;
             pair_block<mode>(lo, hi, w, scale, low, high);
             double lv[W], hv[W];  // bins k + j and m - k - j
-            S::store(lv, S::in_order(low));
-            S::store(hv, S::reverse(S::in_reverse_order(high)));
+            S::store(lv, low);
+            S::store(hv, high);
             for (std::uint32_t j = 0; j < count; ++j) {
                 const std::uint32_t p = k + j, q = m - k - j;
                 spectrum[p] = lv[j];
