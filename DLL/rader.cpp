@@ -1,12 +1,23 @@
-// Rader's algorithm. With g a generator mod p, j = g^-q and k = g^a:
-//   X[g^a] = x[0] + sum_q u[q] v[a - q],  u[q] = x[g^-q],  v[d] = W_p^(g^d),
-// a cyclic convolution of length L = p - 1, done as the inverse transform of
-// U V. u is real, so U comes from the half-length packed transform; and since
-// the samples are real, only the bins k <= (p-1)/2 are written.
+// Rader's algorithm for real samples. With g a generator mod p and L = p - 1,
+// every bin k = g^a and every sample j = g^b other than 0 is a power of g, so
+//   X[g^a] = x[0] + c[a],   c[a] = sum_b x[g^b] W_p^(g^(a+b)),
+// a cyclic correlation of length L. Since g^(a + L/2) = -g^a, the cosines of
+// the angles 2 pi g^d / p repeat after H = L/2 steps and the sines change
+// sign, so with y[b] = x[g^b] and r[d] = cos(2 pi g^d / p) - sin(2 pi g^d / p),
+// the real correlation q[a] = sum_b y[b] r[a + b] gives
+//   Re c[a] = (q[a] + q[a+H]) / 2,   Im c[a] = (q[a] - q[a+H]) / 2.
+// q costs three real transforms (each a complex one of half the length), about
+// a third of the work of correlating with the complex roots themselves. y and
+// r are transformed apart, so that neither one's rounding swamps the other
+// when their sizes differ. And since X[p - k] is conj X[k], c[a] for a < H
+// gives every bin up to (p-1)/2.
+//
+// When L has no radix passes the correlation is done at a smooth length
+// M >= 2L - 1, with y padded by zeros and r repeated, so that no index a + b
+// wraps.
 #include "rader.h"
 
-#include <cstring>
-
+#include "bluestein.h"
 #include "real_dft.h"
 #include "real_pack.h"
 #include "trig.h"
@@ -16,6 +27,8 @@ namespace tarvex {
 namespace {
 
 constexpr std::size_t kChains = 32;
+
+std::uint64_t align8(std::uint64_t doubles) { return (doubles + 7) & ~static_cast<std::uint64_t>(7); }
 
 std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t p) {
     std::uint64_t r = 1;
@@ -30,7 +43,8 @@ std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t p) {
 
 bool is_prime(std::uint64_t p) {
     if (p < 2) return false;
-    for (std::uint64_t d = 2; d * d <= p; ++d) {
+    if (p % 2 == 0) return p == 2;
+    for (std::uint64_t d = 3; d * d <= p; d += 2) {
         if (p % d == 0) return false;
     }
     return true;
@@ -62,146 +76,204 @@ struct PowerStep {
     double inv;
     PowerStep(std::uint64_t g_, std::uint64_t p_)
         : g(g_), p(p_), inv(1.0 / static_cast<double>(p_)) {}
+    // The corrections are masks, not branches: which way the estimate errs
+    // follows no pattern.
     std::uint64_t next(std::uint64_t t) const {
         const std::uint64_t v = t * g;
-        std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(v) * inv);
-        std::int64_t r = static_cast<std::int64_t>(v - q * p);
-        if (r < 0) r += static_cast<std::int64_t>(p);
-        if (r >= static_cast<std::int64_t>(p)) r -= static_cast<std::int64_t>(p);
-        return static_cast<std::uint64_t>(r);
+        const auto q = static_cast<std::uint64_t>(static_cast<double>(v) * inv);
+        const auto r = static_cast<std::int64_t>(v - q * p);
+        const auto sp = static_cast<std::int64_t>(p);
+        const std::int64_t up = r + (sp & -static_cast<std::int64_t>(r < 0));
+        return static_cast<std::uint64_t>(up - (sp & -static_cast<std::int64_t>(up >= sp)));
     }
 };
 
-// Two buffers of L + 2 complex values, each of which can also hold two
-// half-length transforms with their extra bin; the twiddles; and the
-// permutation g^d mod p, d < L, as 32-bit values.
+// Four parts of M + 2 doubles (y, r, and room for each one's transform to
+// alternate with); the roots W_M^k, k <= M/4, for the real transforms; the
+// twiddles of the half-length transform; and the powers g^d mod p, d < H, as
+// 32-bit values, in kChains runs of equal length (the last padded).
 struct Layout {
-    std::size_t big, twf, twh, perm, total;
+    std::size_t part, table, tw, perm, total;
 };
+
+std::size_t chain_run(std::size_t h) { return (h + kChains - 1) / kChains; }
 
 Layout layout(const RaderPlan& plan) {
     Layout lay{};
-    const std::uint64_t l = plan.p - 1;
-    const std::uint64_t big = 2 * (l + 2);
-    const std::uint64_t perm = (l + 1) / 2;  // doubles holding l 32-bit values
-    const std::uint64_t total = 2 * big + plan.full.tw_doubles + plan.half.tw_doubles + perm;
+    if (plan.conv == 0) return lay;
+    const std::uint64_t m = plan.conv;
+    const std::uint64_t part = align8(m + 2);
+    const std::uint64_t table = align8(2 * static_cast<std::uint64_t>(unpack_roots_count(plan.conv)));
+    const std::uint64_t perm = (kChains * chain_run((plan.p - 1) / 2) + 1) / 2;
+    const std::uint64_t total = 4 * part + table + plan.half.tw_doubles + perm;
     if (total > SIZE_MAX / sizeof(double)) return lay;
-    lay.big = static_cast<std::size_t>(big);
-    lay.twf = 2 * lay.big;
-    lay.twh = lay.twf + plan.full.tw_doubles;
-    lay.perm = lay.twh + plan.half.tw_doubles;
+    lay.part = static_cast<std::size_t>(part);
+    lay.table = 4 * lay.part;
+    lay.tw = lay.table + static_cast<std::size_t>(table);
+    lay.perm = lay.tw + plan.half.tw_doubles;
     lay.total = static_cast<std::size_t>(total);
     return lay;
 }
 
+// perm[d] = g^d mod p for d < h, stepped along kChains independent runs so
+// that the modular products do not form one long chain.
+void powers(std::uint64_t g, std::uint64_t p, std::size_t h, std::uint32_t* perm) {
+    const PowerStep step(g, p);
+    const std::size_t run = chain_run(h);
+    std::uint64_t t[kChains];
+    for (std::size_t c = 0; c < kChains; ++c) t[c] = pow_mod(g, c * run, p);
+    for (std::size_t i = 0; i < run; ++i) {
+        for (std::size_t c = 0; c < kChains; ++c) {
+            perm[c * run + i] = static_cast<std::uint32_t>(t[c]);
+            t[c] = step.next(t[c]);
+        }
+    }
+}
+
+// Of the pair e, p - e (0 < e < p), the one at most (p-1)/2, and 1 when that
+// is p - e; arithmetic rather than a branch, since which one it is follows no
+// pattern along the powers of g.
+struct Folded {
+    std::size_t t, flip;
+};
+Folded fold(std::size_t e, std::size_t p) {
+    const std::size_t flip = static_cast<std::size_t>(2 * e > p);
+    return {e + flip * (p - 2 * e), flip};
+}
+
+Complex mul(Complex a, Complex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+Complex conj(Complex a) { return {a.re, -a.im}; }
+Complex add(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
+Complex sub(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
+Complex times_i(Complex a) { return {-a.im, a.re}; }
+Complex half_of(Complex a) { return {0.5 * a.re, 0.5 * a.im}; }
+
+// The bins k and m - k of a real length-2m transform from the length-m
+// transform z of its samples taken in pairs (fft_kernels.h, unpack_real);
+// w = W_2m^k.
+void unpack(const Complex* z, std::size_t m, std::size_t k, Complex w, Complex& lo, Complex& hi) {
+    const Complex a = z[k], b = conj(z[k == 0 ? 0 : m - k]);
+    const Complex e = half_of(add(a, b)), o = mul(w, half_of(sub(a, b)));
+    lo = sub(e, times_i(o));
+    hi = conj(add(e, times_i(o)));
+}
+
+// From the half-length transforms of y and r (taken in pairs), the spectrum
+// Q = conj(Y) R of their correlation, packed back so that the inverse
+// half-length transform of it is q[2j] + i q[2j+1]; written over yz as
+// conj(that) / m, whose forward transform is then conj(q[2j] + i q[2j+1]) / 2.
+// w[k] = W_m^k for k <= m/4.
+void correlation_spectrum(Complex* yz, const Complex* rz, std::size_t m, const Complex* w) {
+    const std::size_t half = m / 2;
+    const double scale = 1.0 / static_cast<double>(m);
+    for (std::size_t k = 0; 2 * k <= half; ++k) {
+        Complex y0, y1, r0, r1;
+        unpack(yz, half, k, w[k], y0, y1);
+        unpack(rz, half, k, w[k], r0, r1);
+        const Complex q0 = mul(conj(y0), r0), q1 = mul(conj(y1), r1);  // Q[k], Q[half-k]
+        // Packing: E = (Q[k] + conj Q[half-k]) / 2, O = W_m^-k (Q[k] - conj Q[half-k]) / 2,
+        // P[k] = E + i O, P[half-k] = conj E + i conj O.
+        const Complex e = half_of(add(q0, conj(q1))), o = mul(conj(w[k]), half_of(sub(q0, conj(q1))));
+        const Complex p0 = add(e, times_i(o)), p1 = add(conj(e), times_i(conj(o)));
+        yz[k] = {p0.re * scale, -p0.im * scale};
+        if (k != 0 && 2 * k != half) yz[half - k] = {p1.re * scale, -p1.im * scale};
+    }
+}
+
+// y[d] = x[e] and y[d+h] = x[p - e] for e = perm[d] = g^d, and r at the same
+// places, from roots[t] = W_p^t for t <= h: e and p - e share the cosine and
+// negate the sine.
+void gather(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots, double* y,
+            double* r) {
+    const std::size_t h = (p - 1) / 2;
+    const double sign[2] = {1.0, -1.0};
+    for (std::size_t d = 0; d < h; ++d) {
+        const std::size_t e = perm[d];
+        const Folded at = fold(e, p);
+        const double c = roots[2 * at.t], s = -roots[2 * at.t + 1] * sign[at.flip];
+        y[d] = x[e];
+        y[d + h] = x[p - e];
+        r[d] = c - s;
+        r[d + h] = c + s;
+    }
+}
+
+// The bins from qf = q[2j]/2 and -q[2j+1]/2: X[t] for t = min(g^a, p - g^a),
+// a < h, with the conjugate when g^a is the larger; X[0] = sum.
+void scatter(const double* qf, double x0, double sum, std::size_t p, const std::uint32_t* perm,
+             double* out) {
+    const std::size_t h = (p - 1) / 2;
+    const double sign[2] = {1.0, -1.0};
+    out[0] = sum;
+    out[1] = 0.0;
+    for (std::size_t a = 0; a < h; ++a) {
+        const double qa = qf[a] * sign[a & 1], qb = qf[a + h] * sign[(a + h) & 1];
+        const Folded at = fold(perm[a], p);
+        out[2 * at.t] = x0 + (qa + qb);
+        out[2 * at.t + 1] = (qa - qb) * sign[at.flip];
+    }
+}
+
 }  // namespace
 
-bool rader_applies(std::size_t p) {
-    return p >= 3 && p % 2 == 1 && mixed_supported(p - 1) && is_prime(p);
-}
+bool rader_applies(std::size_t p) { return p >= 3 && p % 2 == 1 && is_prime(p); }
 
 RaderPlan rader_plan(std::size_t p) {
     RaderPlan plan;
     plan.p = p;
     plan.generator = generator(p);
-    plan.full = mixed_plan(p - 1);
-    plan.half = mixed_plan((p - 1) / 2);
+    const std::size_t l = p - 1;
+    if (mixed_supported(l)) {
+        plan.conv = l;
+    } else {
+        if (l > (SIZE_MAX - 1) / 2) return plan;
+        plan.conv = smooth_length(2 * l - 1);
+    }
+    if (plan.conv != 0) plan.half = mixed_plan(plan.conv / 2);
     return plan;
 }
 
 double rader_cost(const RaderPlan& plan) {
-    // Two full transforms, one half, and the permutations, which are gathers
-    // and scatters at random positions.
-    const double l = static_cast<double>(plan.p - 1);
-    return 2.0 * mixed_cost(plan.p - 1) + mixed_cost((plan.p - 1) / 2) + 40.0 * l;
+    if (plan.conv == 0) return 1e300;
+    // Three half-length transforms, the O(M) products, and the gathers and
+    // scatters at random positions of the permutation.
+    const double m = static_cast<double>(plan.conv);
+    return 3.0 * mixed_cost(plan.conv / 2) + 15.0 * m + 40.0 * static_cast<double>(plan.p);
 }
 
 std::size_t rader_doubles(const RaderPlan& plan) { return layout(plan).total; }
 
 double* rader_run(const RaderPlan& plan, const double* x, double* work) {
-    const std::uint64_t p = plan.p, g = plan.generator;
-    const std::size_t l = plan.p - 1, h = l / 2;
+    const std::uint64_t p = plan.p;
+    const std::size_t l = plan.p - 1, h = l / 2, m = plan.conv;
     const Layout lay = layout(plan);
-    double* big0 = work;
-    double* big1 = work + lay.big;
-    double* twf = work + lay.twf;
-    double* twh = work + lay.twh;
-    mixed_twiddles(plan.full, twf);
-    mixed_twiddles(plan.half, twh);
-
-    // perm[d] = g^d mod p, stepped along up to kChains independent runs so
-    // that the modular products do not form one long chain; every loop
-    // below then reads it instead of recomputing the powers.
+    double* y = work;
+    double* r = work + lay.part;
+    double* spare[2] = {work + 2 * lay.part, work + 3 * lay.part};
+    double* table = work + lay.table;
+    double* tw = work + lay.tw;
     std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(work + lay.perm);
-    {
-        const PowerStep step(g, p);
-        std::size_t chains = kChains;
-        while (l % chains != 0) chains /= 2;
-        const std::size_t run = l / chains;
-        std::uint64_t t[kChains];
-        for (std::size_t c = 0; c < chains; ++c) t[c] = pow_mod(g, c * run, p);
-        for (std::size_t i = 0; i < run; ++i) {
-            for (std::size_t c = 0; c < chains; ++c) {
-                perm[c * run + i] = static_cast<std::uint32_t>(t[c]);
-                t[c] = step.next(t[c]);
-            }
-        }
+    unpack_roots(m, table);
+    mixed_twiddles(plan.half, tw, table, m, unpack_roots_count(m));
+    powers(plan.generator, p, h, perm);
+
+    // y and r from the roots W_p^t, t <= h, held in a spare part meanwhile.
+    unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(spare[0]));
+    gather(x, plan.p, perm, spare[0], y, r);
+    for (std::size_t j = l; j < m; ++j) {
+        y[j] = 0.0;
+        r[j] = r[j - l];
     }
 
-    // v[d] = W_p^(g^d) into big0, from the roots W_p^t, t <= h, in big1
-    // (W_p^(p-t) is the conjugate of W_p^t).
-    const double* roots = big1;
-    unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(big1));
-    for (std::size_t d = 0; d < l; ++d) {
-        const std::uint64_t e = perm[d];
-        if (e <= h) {
-            big0[2 * d] = roots[2 * e];
-            big0[2 * d + 1] = roots[2 * e + 1];
-        } else {
-            big0[2 * d] = roots[2 * (p - e)];
-            big0[2 * d + 1] = -roots[2 * (p - e) + 1];
-        }
-    }
-    double* vf = mixed_run(plan.full, twf, big0, big0, big1);
-    double* spare = vf == big0 ? big1 : big0;
+    double* yf = mixed_run(plan.half, tw, y, y, spare[0]);
+    const double sum = yf[0] + yf[1];  // Y[0], the sum of the y
+    double* rf = mixed_run(plan.half, tw, r, r, spare[1]);
+    correlation_spectrum(reinterpret_cast<Complex*>(yf), reinterpret_cast<const Complex*>(rf), m,
+                         reinterpret_cast<const Complex*>(table));
+    const double* qf = mixed_run(plan.half, tw, yf, yf, rf);
 
-    // u[q] = x[g^-q] = x[g^(L-q)], real, into the upper half of spare; its
-    // packed transform U runs between the two halves.
-    double* upper = spare + 2 * (h + 1);
-    upper[0] = x[perm[0]];
-    for (std::size_t d = 1; d < l; ++d) upper[l - d] = x[perm[d]];
-    const double x0 = x[0];
-    double* uf = mixed_run(plan.half, twh, upper, upper, spare);
-    double* table = uf == upper ? spare : upper;  // the other half
-    unpack_roots(l, table);
-    unpack_half_spectrum(uf, l, table);
-    const double sum = x0 + uf[0];
-
-    // The inverse transform as conj(forward(conj(U V))) / L; U[s] for s > h is
-    // conj U[L - s].
-    const double scale = 1.0 / static_cast<double>(l);
-    for (std::size_t s = 0; s < l; ++s) {
-        const bool low = s <= h;
-        const std::size_t at = low ? s : l - s;
-        const double ur = uf[2 * at];
-        const double ui = low ? uf[2 * at + 1] : -uf[2 * at + 1];
-        const double vr = vf[2 * s], vi = vf[2 * s + 1];
-        vf[2 * s] = (ur * vr - ui * vi) * scale;
-        vf[2 * s + 1] = -(ur * vi + ui * vr) * scale;
-    }
-    double* cf = mixed_run(plan.full, twf, vf, vf, spare);
-
-    // X[g^a] = x[0] + conj(cf[a]) for the bins up to h.
-    double* out = cf == big0 ? big1 : big0;
-    out[0] = sum;
-    out[1] = 0.0;
-    for (std::size_t a = 0; a < l; ++a) {
-        const std::uint64_t e = perm[a];
-        if (e <= h) {
-            out[2 * e] = x0 + cf[2 * a];
-            out[2 * e + 1] = -cf[2 * a + 1];
-        }
-    }
+    double* out = yf == y ? spare[0] : y;
+    scatter(qf, x[0], x[0] + sum, plan.p, perm, out);
     return out;
 }
 

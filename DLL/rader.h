@@ -1,6 +1,6 @@
-// Rader's algorithm for a prime length p whose p - 1 factors into the radix
-// passes: the DFT becomes a cyclic convolution of length p - 1, with no
-// padding.
+// Rader's algorithm for an odd prime length p: the DFT of real samples as a
+// real cyclic correlation of length p - 1, done at that length when it has
+// radix passes and otherwise padded to a smooth length of at least 2p - 3.
 #ifndef TARVEX_RADER_H
 #define TARVEX_RADER_H
 
@@ -14,14 +14,15 @@ namespace tarvex {
 struct RaderPlan {
     std::size_t p = 0;
     std::uint64_t generator = 0;  // of the multiplicative group mod p
-    MixedPlan full;               // length p - 1, complex
-    MixedPlan half;               // length (p - 1) / 2, for the real samples
+    std::size_t conv = 0;         // length of the correlation: p - 1, or padded
+    MixedPlan half;               // length conv / 2: each real transform
 };
 
-// true when p is an odd prime and p - 1 has radix passes.
+// true when p is an odd prime.
 bool rader_applies(std::size_t p);
 
-// The plan for an odd prime p with rader_applies(p).
+// The plan for an odd prime p; conv is 0 when the padded length cannot be
+// represented.
 RaderPlan rader_plan(std::size_t p);
 
 // Estimated cost in the units of mixed_cost.

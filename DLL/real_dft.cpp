@@ -23,7 +23,7 @@ enum class Method {
     packed_padded,  // even n: Bluestein on n/2 complex values, left packed
     complex,        // odd n: mixed radix on n complex values
     real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
-    prime,          // odd prime n: Rader, a convolution of length n - 1
+    prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
 };
 
 // The method and the scratch block of one length. The plans themselves are
@@ -53,8 +53,9 @@ std::size_t checked(std::uint64_t doubles) {
 // (mixed_cost), so a generic pass for a prime r up to 23 costs about 2r per
 // point. Bluestein costs three transforms of its padded length plus about 30
 // operations per padded point for the chirps and the pointwise product.
-// Rader (odd primes whose p - 1 has radix passes) costs two transforms of
-// length p - 1, one of half that, and its permutations. A length with a prime
+// Rader (odd primes) costs one complex transform of its correlation length
+// (p - 1, or padded to at least 2p - 3), one of half that, and its
+// permutations. A length with a prime
 // factor above 23 cannot use the passes alone.
 Layout layout(std::size_t n) {
     Layout lay;
