@@ -18,8 +18,11 @@
 #include "rader.h"
 
 #include "bluestein.h"
+#include "cpu.h"
+#include "rader_kernel.h"
 #include "real_dft.h"
 #include "real_pack.h"
+#include "simd_sse2.h"
 #include "trig.h"
 
 namespace tarvex {
@@ -141,50 +144,11 @@ Folded fold(std::size_t e, std::size_t p) {
     return {e + flip * (p - 2 * e), flip};
 }
 
-Complex mul(Complex a, Complex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
-Complex conj(Complex a) { return {a.re, -a.im}; }
-Complex add(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
-Complex sub(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
-Complex times_i(Complex a) { return {-a.im, a.re}; }
-Complex half_of(Complex a) { return {0.5 * a.re, 0.5 * a.im}; }
-
-// The bins k and m - k of a real length-2m transform from the length-m
-// transform z of its samples taken in pairs (fft_kernels.h, unpack_real);
-// w = W_2m^k.
-void unpack(const Complex* z, std::size_t m, std::size_t k, Complex w, Complex& lo, Complex& hi) {
-    const Complex a = z[k], b = conj(z[k == 0 ? 0 : m - k]);
-    const Complex e = half_of(add(a, b)), o = mul(w, half_of(sub(a, b)));
-    lo = sub(e, times_i(o));
-    hi = conj(add(e, times_i(o)));
-}
-
-// From the half-length transforms of y and r (taken in pairs), the spectrum
-// Q = conj(Y) R of their correlation, packed back so that the inverse
-// half-length transform of it is q[2j] + i q[2j+1]; written over yz as
-// conj(that) / m, whose forward transform is then conj(q[2j] + i q[2j+1]) / 2.
-// w[k] = W_m^k for k <= m/4.
-void correlation_spectrum(Complex* yz, const Complex* rz, std::size_t m, const Complex* w) {
-    const std::size_t half = m / 2;
-    const double scale = 1.0 / static_cast<double>(m);
-    for (std::size_t k = 0; 2 * k <= half; ++k) {
-        Complex y0, y1, r0, r1;
-        unpack(yz, half, k, w[k], y0, y1);
-        unpack(rz, half, k, w[k], r0, r1);
-        const Complex q0 = mul(conj(y0), r0), q1 = mul(conj(y1), r1);  // Q[k], Q[half-k]
-        // Packing: E = (Q[k] + conj Q[half-k]) / 2, O = W_m^-k (Q[k] - conj Q[half-k]) / 2,
-        // P[k] = E + i O, P[half-k] = conj E + i conj O.
-        const Complex e = half_of(add(q0, conj(q1))), o = mul(conj(w[k]), half_of(sub(q0, conj(q1))));
-        const Complex p0 = add(e, times_i(o)), p1 = add(conj(e), times_i(conj(o)));
-        yz[k] = {p0.re * scale, -p0.im * scale};
-        if (k != 0 && 2 * k != half) yz[half - k] = {p1.re * scale, -p1.im * scale};
-    }
-}
-
 // y[d] = x[e] and y[d+h] = x[p - e] for e = perm[d] = g^d, and r at the same
 // places, from roots[t] = W_p^t for t <= h: e and p - e share the cosine and
 // negate the sine.
-void gather(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots, double* y,
-            double* r) {
+void gather(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
+            double* y, double* r) {
     const std::size_t h = (p - 1) / 2;
     const double sign[2] = {1.0, -1.0};
     for (std::size_t d = 0; d < h; ++d) {
@@ -215,6 +179,10 @@ void scatter(const double* qf, double x0, double sum, std::size_t p, const std::
 }
 
 }  // namespace
+
+void correlation_spectrum_baseline(double* yz, const double* rz, std::size_t m, const double* w) {
+    correlation_spectrum<Sse2>(yz, rz, m, w);
+}
 
 bool rader_applies(std::size_t p) { return p >= 3 && p % 2 == 1 && is_prime(p); }
 
@@ -268,8 +236,10 @@ double* rader_run(const RaderPlan& plan, const double* x, double* work) {
     double* yf = mixed_run(plan.half, tw, y, y, spare[0]);
     const double sum = yf[0] + yf[1];  // Y[0], the sum of the y
     double* rf = mixed_run(plan.half, tw, r, r, spare[1]);
-    correlation_spectrum(reinterpret_cast<Complex*>(yf), reinterpret_cast<const Complex*>(rf), m,
-                         reinterpret_cast<const Complex*>(table));
+    if (active_isa() == Isa::avx2_fma)
+        correlation_spectrum_avx2(yf, rf, m, table);
+    else
+        correlation_spectrum_baseline(yf, rf, m, table);
     const double* qf = mixed_run(plan.half, tw, yf, yf, rf);
 
     double* out = yf == y ? spare[0] : y;
