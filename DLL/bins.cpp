@@ -14,12 +14,23 @@ void write_bins_baseline(const Complex* half, std::uint32_t nos, double sampling
                                      frequency);
 }
 
-void write_bins(const Complex* half, std::uint32_t nos, double samplingFrequency,
+void write_packed_bins_baseline(const Complex* z, const Complex* roots, std::uint32_t nos,
+                                double samplingFrequency, std::int32_t typeOfSpectrum,
+                                double* spectrum, double* frequency) {
+    BinKernel<Sse2Lanes>::write_packed_bins(z, roots, nos, samplingFrequency, typeOfSpectrum,
+                                            spectrum, frequency);
+}
+
+void write_bins(const RealSpectrum& x, std::uint32_t nos, double samplingFrequency,
                 std::int32_t typeOfSpectrum, double* spectrum, double* frequency) {
-    if (active_isa() == Isa::avx2_fma)
-        write_bins_avx2(half, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
-    else
-        write_bins_baseline(half, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
+    const bool avx2 = active_isa() == Isa::avx2_fma;
+    if (x.roots != nullptr) {
+        (avx2 ? write_packed_bins_avx2 : write_packed_bins_baseline)(
+            x.bins, x.roots, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
+    } else {
+        (avx2 ? write_bins_avx2 : write_bins_baseline)(x.bins, nos, samplingFrequency,
+                                                       typeOfSpectrum, spectrum, frequency);
+    }
 }
 
 }  // namespace tarvex

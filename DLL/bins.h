@@ -8,10 +8,10 @@
 
 namespace tarvex {
 
-// Writes all nos bins of spectrum and frequency from the half spectrum
-// half[0 .. nos/2] of real samples; bin k > nos/2 is the conjugate of bin
+// Writes all nos bins of spectrum and frequency from x, the transform of nos
+// real samples (either of its forms); bin k > nos/2 is the conjugate of bin
 // nos - k. For each bin, spectrum[k] is written before frequency[k].
-void write_bins(const Complex* half, std::uint32_t nos, double samplingFrequency,
+void write_bins(const RealSpectrum& x, std::uint32_t nos, double samplingFrequency,
                 std::int32_t typeOfSpectrum, double* spectrum, double* frequency);
 
 }  // namespace tarvex

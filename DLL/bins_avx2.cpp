@@ -11,4 +11,11 @@ void write_bins_avx2(const Complex* half, std::uint32_t nos, double samplingFreq
                                      frequency);
 }
 
+void write_packed_bins_avx2(const Complex* z, const Complex* roots, std::uint32_t nos,
+                            double samplingFrequency, std::int32_t typeOfSpectrum,
+                            double* spectrum, double* frequency) {
+    BinKernel<Avx2Lanes>::write_packed_bins(z, roots, nos, samplingFrequency, typeOfSpectrum,
+                                            spectrum, frequency);
+}
+
 }  // namespace tarvex

@@ -1,9 +1,11 @@
 // write_bins written once over a set of vector operations (lanes_sse2.h,
 // lanes_avx2.h). Included by bins.cpp and bins_avx2.cpp only.
 //
-// One pass computes bins 0 .. nos/2 from the half spectrum, writing spectrum
-// and frequency together; a second writes the bins above nos/2 as mirror
-// images of those (amplitude unchanged, phase negated, as for the conjugate).
+// From a finished half spectrum, one pass computes bins 0 .. nos/2, writing
+// spectrum and frequency together; a second writes the bins above nos/2 as
+// mirror images of those (amplitude unchanged, phase negated, as for the
+// conjugate). From a packed transform (even nos), one pass unpacks the bins
+// and writes each where it and its mirror image belong.
 //
 // The arctangent: with a = |x| and b = |y|, atan(b/a) is found from one of
 //   atan(b/a)                      for b <= a/2,
@@ -86,14 +88,10 @@ struct BinKernel {
 
     enum class Mode { amplitude, phase, zero };
 
-    // spectrum and frequency of the W bins numbered by the lanes of k, from
-    // half[0 .. W - 1].
+    // The chosen spectrum of the bins whose transforms are re + i im, lane by
+    // lane, amplitudes multiplied by scale.
     template <Mode mode>
-    static void low_block(const Complex* half, V k, V scale, V step, double* spectrum,
-                          double* frequency) {
-        V re, im;
-        S::deinterleave(&half[0].re, re, im);
-        V value = S::zero();
+    static V value(V re, V im, V scale) {
         if constexpr (mode == Mode::amplitude) {
             // re^2 + im^2 overflows once |X| passes 2^512 and loses digits
             // below 2^-511, though |X| itself is fine; such lanes are scaled
@@ -101,41 +99,53 @@ struct BinKernel {
             // inside the range, nearly always all of them, need no scaling,
             // and the scaled form would give them the same bits.
             const V sum = S::fmadd(re, re, S::mul(im, im));
-            if (S::all(S::and_(S::le(S::set1(0x1p-960), sum), S::le(sum, S::set1(0x1p960))))) {
-                value = S::mul(scale, S::sqrt(sum));
-            } else {
-                const V sign = S::set1(-0.0), one = S::set1(1.0);
-                const V m = S::max(S::andnot(sign, re), S::andnot(sign, im));
-                const V big = S::le(S::set1(0x1p500), m), small = S::le(m, S::set1(0x1p-500));
-                const V down =
-                    S::select(big, S::set1(0x1p-600), S::select(small, S::set1(0x1p600), one));
-                const V up =
-                    S::select(big, S::set1(0x1p600), S::select(small, S::set1(0x1p-600), one));
-                re = S::mul(re, down);
-                im = S::mul(im, down);
-                value = S::mul(S::mul(scale, up), S::sqrt(S::fmadd(re, re, S::mul(im, im))));
-            }
+            if (S::all(S::and_(S::le(S::set1(0x1p-960), sum), S::le(sum, S::set1(0x1p960)))))
+                return S::mul(scale, S::sqrt(sum));
+            const V sign = S::set1(-0.0), one = S::set1(1.0);
+            const V m = S::max(S::andnot(sign, re), S::andnot(sign, im));
+            const V big = S::le(S::set1(0x1p500), m), small = S::le(m, S::set1(0x1p-500));
+            const V down =
+                S::select(big, S::set1(0x1p-600), S::select(small, S::set1(0x1p600), one));
+            const V up =
+                S::select(big, S::set1(0x1p600), S::select(small, S::set1(0x1p-600), one));
+            re = S::mul(re, down);
+            im = S::mul(im, down);
+            return S::mul(S::mul(scale, up), S::sqrt(S::fmadd(re, re, S::mul(im, im))));
         } else if constexpr (mode == Mode::phase) {
-            value = S::mul(atan2(im, re), S::set1(57.29577951308232));
+            (void)scale;
+            return S::mul(atan2(im, re), S::set1(57.29577951308232));
+        } else {
+            (void)re, (void)im, (void)scale;
+            return S::zero();
         }
-        S::store(spectrum, value);
+    }
+
+    // spectrum and frequency of the W bins numbered by the lanes of k, from
+    // half[0 .. W - 1].
+    template <Mode mode>
+    static void low_block(const Complex* half, V k, V scale, V step, double* spectrum,
+                          double* frequency) {
+        V re, im;
+        S::deinterleave(&half[0].re, re, im);
+        S::store(spectrum, value<mode>(re, im, scale));
         S::store(frequency, S::mul(step, k));
+    }
+
+    // The frequencies alone, for one array passed as both outputs: the
+    // frequencies are what it ends up holding.
+    static void frequencies(std::uint32_t nos, double rate_step, double* frequency) {
+        const V step = S::set1(rate_step);
+        const V vstep = S::set1(static_cast<double>(W));
+        std::uint32_t i = 0;
+        V k = S::iota(0.0);
+        for (; nos - i >= W; i += W, k = S::add(k, vstep)) S::store(frequency + i, S::mul(step, k));
+        for (; i < nos; ++i) frequency[i] = rate_step * i;
     }
 
     static void write_bins(const Complex* half, std::uint32_t nos, double samplingFrequency,
                            std::int32_t typeOfSpectrum, double* spectrum, double* frequency) {
         const double rate_step = samplingFrequency / nos;
-        const V step = S::set1(rate_step);
-        const V vstep = S::set1(static_cast<double>(W));
-        // One array for both: the frequencies are what it ends up holding.
-        if (spectrum == frequency) {
-            std::uint32_t i = 0;
-            V k = S::iota(0.0);
-            for (; nos - i >= W; i += W, k = S::add(k, vstep))
-                S::store(frequency + i, S::mul(step, k));
-            for (; i < nos; ++i) frequency[i] = rate_step * i;
-            return;
-        }
+        if (spectrum == frequency) return frequencies(nos, rate_step, frequency);
         if (typeOfSpectrum == 0)
             bins<Mode::amplitude>(half, nos, rate_step, spectrum, frequency);
         else if (typeOfSpectrum == 1)
@@ -185,6 +195,131 @@ struct BinKernel {
             spectrum[i] = mode == Mode::phase ? -spectrum[nos - i] : spectrum[nos - i];
             frequency[i] = rate_step * i;
         }
+    }
+
+    // From the packed transform: z[0 .. m-1], m = nos/2, is the m-point
+    // transform of the samples taken in pairs, x[2j] + i x[2j+1], and
+    // roots[k] = e^(-2 pi i k / nos) for k <= m/2. The bins follow in pairs:
+    //   2 X[k]     = A + B,   2 X[m-k] = conj(A - B),
+    //   A = z[k] + conj z[m-k],   B = -i roots[k] (z[k] - conj z[m-k]),
+    // so one read of z gives four bins, k, m-k and their mirrors nos-k and
+    // m+k, and the half spectrum itself is never stored.
+    static void write_packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos,
+                                  double samplingFrequency, std::int32_t typeOfSpectrum,
+                                  double* spectrum, double* frequency) {
+        const double rate_step = samplingFrequency / nos;
+        if (spectrum == frequency) return frequencies(nos, rate_step, frequency);
+        if (typeOfSpectrum == 0)
+            packed_bins<Mode::amplitude>(z, roots, nos, rate_step, spectrum, frequency);
+        else if (typeOfSpectrum == 1)
+            packed_bins<Mode::phase>(z, roots, nos, rate_step, spectrum, frequency);
+        else
+            packed_bins<Mode::zero>(z, roots, nos, rate_step, spectrum, frequency);
+    }
+
+    // The spectrum of the W bin pairs k + j and m - k - j, from lo = z + k,
+    // hi = z + m - k - (W - 1) and w = roots + k, with the lanes in the order
+    // of S::split: in_order(low) are bins k .. k + W - 1, in_reverse_order(high)
+    // bins m - k - (W - 1) .. m - k. Amplitudes are multiplied by scale, the
+    // pairs' transforms being twice the bins'.
+    template <Mode mode>
+    static void pair_block(const Complex* lo, const Complex* hi, const Complex* w, V scale,
+                           V& low, V& high) {
+        V ar, ai, br, bi, wr, wi;
+        S::split(&lo[0].re, ar, ai);
+        S::split(&hi[0].re, br, bi);
+        S::split(&w[0].re, wr, wi);
+        br = S::reverse(br);
+        bi = S::reverse(bi);
+        // A = (sr, di); z[k] - conj z[m-k] = (dr, si); their product with
+        // the root is (pr, pi), and B = (pi, -pr).
+        const V sr = S::add(ar, br), di = S::sub(ai, bi);
+        const V dr = S::sub(ar, br), si = S::add(ai, bi);
+        const V pr = S::fmadd(wr, dr, S::mul(S::xor_(wi, S::set1(-0.0)), si));
+        const V pi = S::fmadd(wr, si, S::mul(wi, dr));
+        low = value<mode>(S::add(sr, pi), S::sub(di, pr), scale);
+        high = value<mode>(S::sub(sr, pi), S::sub(S::xor_(di, S::set1(-0.0)), pr), scale);
+    }
+
+    template <Mode mode>
+    static void packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos,
+                            double rate_step, double* spectrum, double* frequency) {
+        const std::uint32_t m = nos / 2;
+        const V step = S::set1(rate_step);
+        const V vstep = S::set1(static_cast<double>(W));
+        const V scale = S::set1(1.0 / nos);
+        // Bins above m are conjugates: the same amplitude, the phase negated.
+        const V flip = S::set1(mode == Mode::phase ? -0.0 : 0.0);
+        const auto mirror = [](double v) { return mode == Mode::phase ? -v : v; };
+
+        // Pairs 1 <= k < m - k, W at a time; the lanes of a, b, c and d
+        // number the bins k + j, m - k - (W-1) + j, m + k + j, nos - k - (W-1) + j.
+        const std::uint32_t h = (m - 1) / 2;
+        std::uint32_t k = 1;
+        V a = S::iota(1.0), b = S::iota(static_cast<double>(m) - W);
+        V c = S::iota(static_cast<double>(m) + 1.0), d = S::iota(static_cast<double>(nos) - W);
+        for (; k + (W - 1) <= h; k += W) {
+            V low, high;
+            pair_block<mode>(z + k, z + (m - k - (W - 1)), roots + k, scale, low, high);
+            S::store(spectrum + k, S::in_order(low));
+            S::store(spectrum + (m - k - (W - 1)), S::in_reverse_order(high));
+            S::store(spectrum + (m + k), S::xor_(S::in_order(high), flip));
+            S::store(spectrum + (nos - k - (W - 1)), S::xor_(S::in_reverse_order(low), flip));
+            S::store(frequency + k, S::mul(step, a));
+            S::store(frequency + (m - k - (W - 1)), S::mul(step, b));
+            S::store(frequency + (m + k), S::mul(step, c));
+            S::store(frequency + (nos - k - (W - 1)), S::mul(step, d));
+            a = S::add(a, vstep);
+            b = S::sub(b, vstep);
+            c = S::add(c, vstep);
+            d = S::sub(d, vstep);
+        }
+        // The last few pairs, through copies padded with zeros.
+        if (k <= h) {
+            const std::uint32_t count = h - k + 1;
+            Complex lo[W] = {}, hi[W] = {}, w[W] = {};
+            for (std::uint32_t j = 0; j < count; ++j) {
+                lo[j] = z[k + j];
+                hi[W - 1 - j] = z[m - k - j];
+                w[j] = roots[k + j];
+            }
+            V low, high;
+            pair_block<mode>(lo, hi, w, scale, low, high);
+            double lv[W], hv[W];  // bins k + j and m - k - j
+            S::store(lv, S::in_order(low));
+            S::store(hv, S::reverse(S::in_reverse_order(high)));
+            for (std::uint32_t j = 0; j < count; ++j) {
+                const std::uint32_t p = k + j, q = m - k - j;
+                spectrum[p] = lv[j];
+                frequency[p] = rate_step * p;
+                spectrum[q] = hv[j];
+                frequency[q] = rate_step * q;
+                spectrum[nos - p] = mirror(lv[j]);
+                frequency[nos - p] = rate_step * (nos - p);
+                spectrum[nos - q] = mirror(hv[j]);
+                frequency[nos - q] = rate_step * (nos - q);
+            }
+        }
+        // Bins 0 and m, real, from z[0]; for even m, bin m/2 is conj z[m/2].
+        spectrum[0] = single<mode>(z[0].re + z[0].im, 0.0, 1.0 / nos);
+        frequency[0] = rate_step * 0.0;
+        spectrum[m] = single<mode>(z[0].re - z[0].im, 0.0, 2.0 / nos);
+        frequency[m] = rate_step * m;
+        if (m % 2 == 0) {
+            const std::uint32_t p = m / 2;
+            spectrum[p] = single<mode>(z[p].re, -z[p].im, 2.0 / nos);
+            frequency[p] = rate_step * p;
+            spectrum[nos - p] = mirror(spectrum[p]);
+            frequency[nos - p] = rate_step * (nos - p);
+        }
+    }
+
+    // value() of one bin.
+    template <Mode mode>
+    static double single(double re, double im, double scale) {
+        double out[W];
+        S::store(out, value<mode>(S::set1(re), S::set1(im), S::set1(scale)));
+        return out[0];
     }
 };
 

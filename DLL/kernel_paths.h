@@ -19,6 +19,14 @@ void write_bins_baseline(const Complex* half, std::uint32_t nos, double sampling
 void write_bins_avx2(const Complex* half, std::uint32_t nos, double samplingFrequency,
                      std::int32_t typeOfSpectrum, double* spectrum, double* frequency);
 
+// The same from the packed form of an even nos (RealSpectrum, real_dft.h).
+void write_packed_bins_baseline(const Complex* z, const Complex* roots, std::uint32_t nos,
+                                double samplingFrequency, std::int32_t typeOfSpectrum,
+                                double* spectrum, double* frequency);
+void write_packed_bins_avx2(const Complex* z, const Complex* roots, std::uint32_t nos,
+                            double samplingFrequency, std::int32_t typeOfSpectrum,
+                            double* spectrum, double* frequency);
+
 }  // namespace tarvex
 
 #endif

@@ -53,6 +53,15 @@ struct Avx2Lanes {
         re = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), _MM_SHUFFLE(3, 1, 2, 0));
         im = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), _MM_SHUFFLE(3, 1, 2, 0));
     }
+    // The same, cheaper, with the lanes in the order 0 2 1 3; in_order and
+    // in_reverse_order put such lanes in order 0 1 2 3 and 3 2 1 0.
+    static void split(const double* p, V& re, V& im) {
+        const V a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4);
+        re = _mm256_unpacklo_pd(a, b);
+        im = _mm256_unpackhi_pd(a, b);
+    }
+    static V in_order(V a) { return _mm256_permute4x64_pd(a, _MM_SHUFFLE(3, 1, 2, 0)); }
+    static V in_reverse_order(V a) { return _mm256_permute4x64_pd(a, _MM_SHUFFLE(0, 2, 1, 3)); }
     static void interleave(double* p, V re, V im) {
         const V lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
         _mm256_storeu_pd(p, _mm256_permute2f128_pd(lo, hi, 0x20));

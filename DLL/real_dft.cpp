@@ -1,9 +1,9 @@
 // The forward DFT of real samples: the one place that decides how a length is
 // transformed, the layout of the scratch block, and the real-input packing.
 //
-// Even n: the n/2 complex values z[j] = x[2j] + i x[2j+1] are transformed and
-// unpacked into the n/2 + 1 bins in one O(n) pass. Odd n: the samples are
-// transformed as complex values with zero imaginary parts.
+// Even n: the n/2 complex values z[j] = x[2j] + i x[2j+1] are transformed,
+// and handed on with the roots that unpack them into the n/2 + 1 bins. Odd n:
+// the samples are transformed as complex values with zero imaginary parts.
 #include "real_dft.h"
 
 #include <cstdint>
@@ -19,8 +19,8 @@ namespace tarvex {
 namespace {
 
 enum class Method {
-    packed,         // even n: mixed radix on n/2 complex values, then unpacking
-    packed_padded,  // even n: Bluestein on n/2 complex values, then unpacking
+    packed,         // even n: mixed radix on n/2 complex values, left packed
+    packed_padded,  // even n: Bluestein on n/2 complex values, left packed
     complex,        // odd n: mixed radix on n complex values
     real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
@@ -70,9 +70,8 @@ Layout layout(std::size_t n) {
     if (dedicated || (mixed_supported(lay.len) && mixed_cost(lay.len) <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
         const std::size_t tw = mixed_plan(lay.len).tw_doubles;
-        // Unpacking writes bin n/2 one past the complex transform, and its
-        // table of roots also serves the passes.
-        lay.buffer = align8(2 * static_cast<std::uint64_t>(lay.len + (even ? 1 : 0)));
+        // The unpacking's table of roots also serves the passes.
+        lay.buffer = align8(2 * static_cast<std::uint64_t>(lay.len));
         const std::uint64_t table = even ? align8(2 * static_cast<std::uint64_t>(unpack_roots_count(n))) : 0;
         lay.doubles = checked(2 * static_cast<std::uint64_t>(lay.buffer) + tw + table);
         return lay;
@@ -95,15 +94,16 @@ Layout layout(std::size_t n) {
 
 }  // namespace
 
-const Complex* real_dft(const double* x, std::size_t n, void** block) {
+RealSpectrum real_dft(const double* x, std::size_t n, void** block) {
     *block = nullptr;
-    if (n == 0) return nullptr;
+    if (n == 0) return {};
     const Layout lay = layout(n);
-    if (lay.doubles == 0 || lay.doubles > SIZE_MAX / sizeof(double)) return nullptr;
+    if (lay.doubles == 0 || lay.doubles > SIZE_MAX / sizeof(double)) return {};
     *block = scratch_alloc(lay.doubles * sizeof(double));
-    if (*block == nullptr) return nullptr;
+    if (*block == nullptr) return {};
     double* work = static_cast<double*>(*block);
     double* z = nullptr;
+    const double* roots = nullptr;
     switch (lay.method) {
         case Method::packed: {
             const MixedPlan plan = mixed_plan(lay.len);
@@ -114,7 +114,7 @@ const Complex* real_dft(const double* x, std::size_t n, void** block) {
             unpack_roots(n, table);
             mixed_twiddles(plan, tw, table, n, unpack_roots_count(n));
             z = mixed_run(plan, tw, x, a, b);
-            unpack_half_spectrum(z, n, table);
+            roots = table;
             break;
         }
         case Method::complex: {
@@ -138,7 +138,7 @@ const Complex* real_dft(const double* x, std::size_t n, void** block) {
             if (even) {
                 double* table = work + bluestein_doubles(plan);
                 unpack_roots(n, table);
-                unpack_half_spectrum(z, n, table);
+                roots = table;
             }
             break;
         }
@@ -146,7 +146,7 @@ const Complex* real_dft(const double* x, std::size_t n, void** block) {
             z = rader_run(rader_plan(n), x, work);
             break;
     }
-    return reinterpret_cast<const Complex*>(z);
+    return {reinterpret_cast<const Complex*>(z), reinterpret_cast<const Complex*>(roots)};
 }
 
 }  // namespace tarvex

@@ -11,13 +11,22 @@ struct Complex {
     double im;
 };
 
-// Computes X[k] = sum_j x[j] e^(-2 pi i k j / n), unnormalised, for
-// k = 0 .. n/2 and n >= 1, and returns a pointer to those n/2 + 1 bins. They
-// live in one block from scratch_alloc, which *block receives and the caller
-// releases with scratch_free. When the block's size cannot be represented or
-// the memory cannot be had, returns nullptr with *block null, before reading
-// any of x. x need not be aligned. Keeps no state.
-const Complex* real_dft(const double* x, std::size_t n, void** block);
+// The bins X[k] = sum_j x[j] e^(-2 pi i k j / n), k = 0 .. n/2, of n real
+// samples, in one of two forms. With roots null, bins holds X[0 .. n/2].
+// Otherwise (n even) bins holds Z[0 .. n/2 - 1], the n/2-point transform of
+// x[2j] + i x[2j+1], and roots[k] = e^(-2 pi i k / n) for k <= n/4; X follows
+// from them by an O(n) unpacking, which the per-bin pass folds into its own.
+struct RealSpectrum {
+    const Complex* bins = nullptr;
+    const Complex* roots = nullptr;
+};
+
+// Computes the unnormalised bins of x[0 .. n-1], n >= 1. They live in one
+// block from scratch_alloc, which *block receives and the caller releases with
+// scratch_free. When the block's size cannot be represented or the memory
+// cannot be had, returns bins null with *block null, before reading any of x.
+// x need not be aligned. Keeps no state.
+RealSpectrum real_dft(const double* x, std::size_t n, void** block);
 
 }  // namespace tarvex
 

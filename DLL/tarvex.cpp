@@ -62,10 +62,10 @@ extern "C" TARVEX_API int32_t TARVEX_CALL ComputeSpectrum(const double* samples,
     void* scratch = nullptr;
     {
         tarvex::DefaultFpEnv env;
-        const tarvex::Complex* half =
+        const tarvex::RealSpectrum x =
             tarvex::real_dft(samples + numberOfSamplesRemoved, nos, &scratch);
-        if (half == nullptr) return -1;  // no scratch: nothing read, nothing written
-        tarvex::write_bins(half, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
+        if (x.bins == nullptr) return -1;  // no scratch: nothing read, nothing written
+        tarvex::write_bins(x, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
     }
     tarvex::scratch_free(scratch);
     return static_cast<int32_t>(nos);

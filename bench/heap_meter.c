@@ -3,13 +3,18 @@
  * (libtarvex.so, libstdc++'s operator new, FFTW), so one counter sees all the
  * memory a call holds. Each block is counted by its usable size, which the
  * heap reports the same at allocation and at release; the real work is done
- * by glibc's own entry points. */
+ * by glibc's own entry points. Anonymous mappings a library makes itself
+ * (mmap and munmap through its own calls, not the heap's) are counted too, by
+ * their length in whole pages. */
 #define _GNU_SOURCE
 #include "heap_meter.h"
 
 #include <errno.h>
 #include <malloc.h>
 #include <stdint.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 extern void* __libc_malloc(size_t bytes);
 extern void* __libc_calloc(size_t count, size_t bytes);
@@ -79,3 +84,28 @@ int posix_memalign(void** out, size_t alignment, size_t bytes) {
 }
 
 void* valloc(size_t bytes) { return memalign(4096, bytes); }
+
+static size_t page_rounded(size_t bytes) {
+    const size_t page = 4096;
+    return (bytes + page - 1) / page * page;
+}
+
+void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
+    void* mapped = (void*)syscall(SYS_mmap, address, length, protection, flags, fd, offset);
+    if (mapped != MAP_FAILED && (flags & MAP_ANONYMOUS) != 0) {
+        live_bytes += page_rounded(length);
+        if (live_bytes > peak_bytes) peak_bytes = live_bytes;
+    }
+    return mapped;
+}
+
+int munmap(void* address, size_t length) {
+    /* Only anonymous mappings were counted; a file mapping released here
+     * (rare in the benchmark) would under-count, never over-count. */
+    int result = (int)syscall(SYS_munmap, address, length);
+    if (result == 0) {
+        size_t bytes = page_rounded(length);
+        live_bytes = bytes <= live_bytes ? live_bytes - bytes : 0;
+    }
+    return result;
+}

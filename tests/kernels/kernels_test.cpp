@@ -32,11 +32,16 @@ struct Path {
     std::string name;
     void (*unit_roots)(std::size_t, std::size_t, Complex*);
     void (*write_bins)(const Complex*, std::uint32_t, double, std::int32_t, double*, double*);
+    void (*write_packed_bins)(const Complex*, const Complex*, std::uint32_t, double, std::int32_t,
+                              double*, double*);
 };
 
 std::vector<Path> paths() {
-    std::vector<Path> p{{"baseline", tarvex::unit_roots_baseline, tarvex::write_bins_baseline}};
-    if (has_avx2_fma()) p.push_back({"avx2", tarvex::unit_roots_avx2, tarvex::write_bins_avx2});
+    std::vector<Path> p{{"baseline", tarvex::unit_roots_baseline, tarvex::write_bins_baseline,
+                         tarvex::write_packed_bins_baseline}};
+    if (has_avx2_fma())
+        p.push_back({"avx2", tarvex::unit_roots_avx2, tarvex::write_bins_avx2,
+                     tarvex::write_packed_bins_avx2});
     return p;
 }
 
@@ -269,6 +274,67 @@ TEST(WriteBins, OneArrayForBothOutputsHoldsTheFrequencies) {
                     ASSERT_TRUE(same_bits(both[k], 48000.0 / nos * k))
                         << p.name << " type=" << type;
             }
+        }
+    }
+}
+
+// The pass from a packed transform gives the bins of the unpacked half
+// spectrum (unpacked here in long double) to within rounding, at every
+// length around its blocks of pairs and at scales whose squares need care;
+// mirror images, zeros and frequencies are exact.
+TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
+    for (const Path& p : paths()) {
+        for (std::uint32_t nos : {2u, 4u, 6u, 8u, 10u, 12u, 14u, 16u, 18u, 20u, 22u, 26u, 34u,
+                                  1000u, 1026u}) {
+            const std::uint32_t m = nos / 2;
+            std::vector<Complex> roots(nos / 4 + 1);
+            p.unit_roots(nos, roots.size(), roots.data());
+            for (double scale : {1.0, 0x1p600, 0x1p-600}) {
+                std::vector<Complex> z = random_half(nos - 1, nos);  // m values
+                for (Complex& c : z) c = {c.re * scale, c.im * scale};
+                std::vector<Complex> half(m + 1);
+                for (std::uint32_t k = 0; k <= m; ++k) {
+                    // X[k] = (Z[k] + conj Z[m-k]) / 2 - i W^k (Z[k] - conj Z[m-k]) / 2.
+                    const long double ar = z[k % m].re, ai = z[k % m].im;
+                    const long double br = z[(m - k) % m].re, bi = -z[(m - k) % m].im;
+                    const long double angle = -2 * 3.14159265358979323846264L * k / nos;
+                    const long double wr = std::cos(angle), wi = std::sin(angle);
+                    const long double dr = (ar - br) / 2, di = (ai - bi) / 2;
+                    half[k] = {static_cast<double>((ar + br) / 2 + wr * di + wi * dr),
+                               static_cast<double>((ai + bi) / 2 - wr * dr + wi * di)};
+                }
+                for (std::int32_t type : {0, 1, 2}) {
+                    const Bins want = run(p, half, nos, 10.0, type);
+                    Bins got{std::vector<double>(nos, -7.0), std::vector<double>(nos, -7.0)};
+                    p.write_packed_bins(z.data(), roots.data(), nos, 10.0, type,
+                                        got.spectrum.data(), got.frequency.data());
+                    for (std::uint32_t k = 0; k < nos; ++k) {
+                        ASSERT_TRUE(same_bits(got.frequency[k], want.frequency[k]))
+                            << p.name << " nos=" << nos << " k=" << k;
+                        // Unpacking errors are of the size of the packed values.
+                        const Complex x = half[k <= m ? k : nos - k];
+                        const double size = std::hypot(x.re / scale, x.im / scale);
+                        const double tol = type == 1 ? 1e-13 * (1 + 1 / size)
+                                                     : 8 * 0x1p-52 * (std::fabs(want.spectrum[k]) + scale / nos);
+                        EXPECT_LE(std::fabs(got.spectrum[k] - want.spectrum[k]), tol)
+                            << p.name << " nos=" << nos << " scale=" << scale << " type=" << type
+                            << " k=" << k;
+                        if (type == 2) {
+                            ASSERT_TRUE(same_bits(got.spectrum[k], 0.0));
+                        }
+                        if (k > m) {
+                            const double image = got.spectrum[nos - k];
+                            ASSERT_TRUE(same_bits(got.spectrum[k], type == 1 ? -image : image))
+                                << p.name << " nos=" << nos << " k=" << k;
+                        }
+                    }
+                }
+            }
+            std::vector<double> both(nos, -7.0);
+            const std::vector<Complex> z = random_half(nos - 1, 5);
+            p.write_packed_bins(z.data(), roots.data(), nos, 48000.0, 0, both.data(), both.data());
+            for (std::uint32_t k = 0; k < nos; ++k)
+                ASSERT_TRUE(same_bits(both[k], 48000.0 / nos * k)) << p.name << " nos=" << nos;
         }
     }
 }
