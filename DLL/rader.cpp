@@ -56,40 +56,21 @@ bool is_prime(std::uint64_t p) {
 // The smallest generator: g^(L/f) != 1 for every prime f dividing L.
 std::uint64_t generator(std::uint64_t p) {
     const std::uint64_t l = p - 1;
+    std::uint64_t factors[16];  // the distinct primes of l: at most 15 below 2^64
+    int count = 0;
+    std::uint64_t rest = l;
+    for (std::uint64_t f = 2; f * f <= rest; ++f) {
+        if (rest % f != 0) continue;
+        factors[count++] = f;
+        while (rest % f == 0) rest /= f;
+    }
+    if (rest > 1) factors[count++] = rest;
     for (std::uint64_t g = 2;; ++g) {
         bool ok = true;
-        std::uint64_t rest = l;
-        for (std::uint64_t f = 2; f <= rest; ++f) {
-            if (rest % f != 0) continue;
-            while (rest % f == 0) rest /= f;
-            if (pow_mod(g, l / f, p) == 1) {
-                ok = false;
-                break;
-            }
-        }
+        for (int i = 0; i < count && ok; ++i) ok = pow_mod(g, l / factors[i], p) != 1;
         if (ok) return g;
     }
 }
-
-// Steps t -> t g mod p without a division: g is small (the smallest
-// generator), so t g < 2^53 is exact in a double and its quotient estimate is
-// off by at most one.
-struct PowerStep {
-    std::uint64_t g, p;
-    double inv;
-    PowerStep(std::uint64_t g_, std::uint64_t p_)
-        : g(g_), p(p_), inv(1.0 / static_cast<double>(p_)) {}
-    // The corrections are masks, not branches: which way the estimate errs
-    // follows no pattern.
-    std::uint64_t next(std::uint64_t t) const {
-        const std::uint64_t v = t * g;
-        const auto q = static_cast<std::uint64_t>(static_cast<double>(v) * inv);
-        const auto r = static_cast<std::int64_t>(v - q * p);
-        const auto sp = static_cast<std::int64_t>(p);
-        const std::int64_t up = r + (sp & -static_cast<std::int64_t>(r < 0));
-        return static_cast<std::uint64_t>(up - (sp & -static_cast<std::int64_t>(up >= sp)));
-    }
-};
 
 // Four parts of M + 2 doubles (y, r, and room for each one's transform to
 // alternate with); the roots W_M^k, k <= M/4, for the real transforms; the
@@ -119,16 +100,32 @@ Layout layout(const RaderPlan& plan) {
 }
 
 // perm[d] = g^d mod p for d < h, stepped along kChains independent runs so
-// that the modular products do not form one long chain.
+// that the modular products do not form one long chain. The steps t -> t g
+// mod p are exact in doubles, two runs to a register, without a division and
+// without branches (which way a correction goes follows no pattern): g is
+// small (the smallest generator), so t g < 2^53, and its quotient by p,
+// rounded to an integer with the usual 2^52 trick, is off by at most one
+// under any rounding mode.
 void powers(std::uint64_t g, std::uint64_t p, std::size_t h, std::uint32_t* perm) {
-    const PowerStep step(g, p);
+    const __m128d gd = _mm_set1_pd(static_cast<double>(g));
+    const __m128d pd = _mm_set1_pd(static_cast<double>(p));
+    const __m128d inv = _mm_set1_pd(1.0 / static_cast<double>(p));
+    const __m128d big = _mm_set1_pd(0x1p52), zero = _mm_setzero_pd();
     const std::size_t run = chain_run(h);
-    std::uint64_t t[kChains];
-    for (std::size_t c = 0; c < kChains; ++c) t[c] = pow_mod(g, c * run, p);
+    __m128d t[kChains / 2];
+    for (std::size_t c = 0; c < kChains; c += 2)
+        t[c / 2] = _mm_set_pd(static_cast<double>(pow_mod(g, (c + 1) * run, p)),
+                              static_cast<double>(pow_mod(g, c * run, p)));
     for (std::size_t i = 0; i < run; ++i) {
-        for (std::size_t c = 0; c < kChains; ++c) {
-            perm[c * run + i] = static_cast<std::uint32_t>(t[c]);
-            t[c] = step.next(t[c]);
+        for (std::size_t c = 0; c < kChains; c += 2) {
+            const __m128i both = _mm_cvttpd_epi32(t[c / 2]);
+            perm[c * run + i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(both));
+            perm[(c + 1) * run + i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(both, 4)));
+            const __m128d v = _mm_mul_pd(t[c / 2], gd);
+            const __m128d q = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(v, inv), big), big);
+            __m128d r = _mm_sub_pd(v, _mm_mul_pd(q, pd));
+            r = _mm_add_pd(r, _mm_and_pd(_mm_cmplt_pd(r, zero), pd));
+            t[c / 2] = _mm_sub_pd(r, _mm_and_pd(_mm_cmpge_pd(r, pd), pd));
         }
     }
 }
