@@ -131,7 +131,7 @@ TARVEX_KERNEL void dft(typename S::V* x, std::size_t r, const double* roots) {
     } else if constexpr (R == 8) {
         dft8<S>(x);
     } else {
-        dft_odd<S, 0>(x, r, roots);
+        dft_odd<S, R>(x, r, roots);
     }
 }
 
@@ -263,6 +263,7 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
             case 5: run_pass<S, 5>(st, tw, src, dst, n); break;
             case 7: run_pass<S, 7>(st, tw, src, dst, n); break;
             case 8: run_pass<S, 8>(st, tw, src, dst, n); break;
+            case 9: run_pass<S, 9>(st, tw, src, dst, n); break;
             default: run_pass<S, 0>(st, tw, src, dst, n); break;
         }
         src = dst;

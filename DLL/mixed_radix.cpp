@@ -28,14 +28,15 @@ double pass_cost(std::size_t r) {
 constexpr std::size_t kAllEightsMax = 1024;
 
 // The radices of n: the power of two as radix-4 passes, with one radix-8 pass
-// first when the exponent is odd (a lone 2 when it is 1); then the odd primes
-// in increasing order. A radix-8 pass pays where it has no twiddles, first:
-// later ones hold more twiddles than the registers do, and with l large
-// their sixteen streams at power-of-two strides collide in the 8-way L1
-// cache. Lengths up to kAllEightsMax fit in L1, where two radix-8 passes
-// first still beat three radix-4 ones. A power-of-two pass goes first so that
-// every later pass has an even l, which the two-wide vector kernels need to
-// run without a tail.
+// first when the exponent is odd (a lone 2 when it is 1); then the threes in
+// pairs as radix-9 passes, which do the arithmetic of two radix-3 passes in
+// one sweep over the buffers; then the odd primes in increasing order. A
+// radix-8 pass pays where it has no twiddles, first: later ones hold more
+// twiddles than the registers do, and with l large their sixteen streams at
+// power-of-two strides collide in the 8-way L1 cache. Lengths up to
+// kAllEightsMax fit in L1, where two radix-8 passes first still beat three
+// radix-4 ones. A power-of-two pass goes first so that every later pass has
+// an even l, which the two-wide vector kernels need to run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;
@@ -56,6 +57,7 @@ int factorise(std::size_t n, std::uint32_t* radix) {
         twos -= 6;
     }
     for (; twos > 0; twos -= 2) radix[count++] = 4;
+    for (; n % 9 == 0; n /= 9) radix[count++] = 9;
     for (std::size_t p = 3; p * p <= n; p += 2) {
         while (n % p == 0) {
             radix[count++] = static_cast<std::uint32_t>(p);
