@@ -1,4 +1,4 @@
-// The radix passes, the real-input unpacking and the pointwise products,
+// The radix passes and the pointwise products,
 // written once against a vector layer S (simd_sse2.h, simd_avx2.h). Each
 // instruction set's source includes its layer and then this header, so that
 // the baseline and the vector paths run the same algorithm. Everything here
@@ -270,40 +270,6 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
         dst = dst == a ? b : a;
     }
     return dst == a ? b : a;
-}
-
-// From Z, the length-m transform of z[j] = x[2j] + i x[2j+1], the first m+1
-// bins of the length-2m transform of x, in place (z holds m+1 values):
-//   X[k] = E - i W^k O,  X[m-k] = conj(E + i W^k O),
-//   E = (Z[k] + conj Z[m-k]) / 2,  O = (Z[k] - conj Z[m-k]) / 2,  W = e^(-i pi/m).
-// w[k] = W^k for k = 0 .. m/2.
-template <class T>
-TARVEX_KERNEL void unpack_pair(double* z, std::size_t m, const double* w, std::size_t k) {
-    using V = typename T::V;
-    constexpr std::size_t width = T::width;
-    double* lo = z + 2 * k;
-    double* hi = z + 2 * (m - k - (width - 1));
-    const V a = T::load(lo);
-    const V b = T::conj(T::reverse(T::load(hi)));
-    const V e = T::scale(T::add(a, b), 0.5);
-    const V o = T::scale(T::sub(a, b), 0.5);
-    const V t = T::mul_neg_i(T::cmul(T::load(w + 2 * k), o));
-    T::store(lo, T::add(e, t));
-    T::store(hi, T::reverse(T::conj(T::sub(e, t))));
-}
-
-template <class S>
-void unpack_real(double* z, std::size_t m, const double* w) {
-    const double re = z[0], im = z[1];
-    z[0] = re + im;
-    z[1] = 0.0;
-    z[2 * m] = re - im;
-    z[2 * m + 1] = 0.0;
-    const std::size_t h = (m - 1) / 2;  // pairs (k, m-k) with k < m-k
-    std::size_t k = 1;
-    for (; k + S::width - 1 <= h; k += S::width) unpack_pair<S>(z, m, w, k);
-    for (; k <= h; ++k) unpack_pair<typename S::Narrow>(z, m, w, k);
-    if (m % 2 == 0 && m > 0) z[2 * (m / 2) + 1] = -z[2 * (m / 2) + 1];
 }
 
 // a[k] = conj(a[k] b[k]) * c for k < count.
