@@ -156,15 +156,14 @@ TARVEX_KERNEL void butterfly_first(const double* in, double* out, std::size_t j,
     for (std::size_t p = 0; p < r; ++p) T::store_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
-// The twiddles of columns k .. k + width - 1 of a later pass. The table holds
-// only W^k: W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k) is formed here, at most
+// The twiddles of columns k .. k + width - 1 of a later pass from w, their
+// W^k: W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k) is formed here, at most
 // three products deep, with each root split as (re, re) and (-im, im), where
 // products need no shuffles. A table r - 1 times smaller is cheaper to make
 // than these few multiplications.
 template <class T, int R>
-TARVEX_KERNEL void column_twiddles(const double* tw, std::size_t k, std::size_t r,
-                                   typename T::V* wr, typename T::V* wi) {
-    const typename T::V w = T::load(tw + 2 * k);
+TARVEX_KERNEL void column_twiddles(typename T::V w, std::size_t r, typename T::V* wr,
+                                   typename T::V* wi) {
     wr[1] = T::dup_re(w);
     wi[1] = T::dup_im_signed(w);
     for (std::size_t q = 2; q < r; ++q) {
@@ -195,26 +194,41 @@ TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::
     for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * p * l, x[p]);
 }
 
-// Columns k .. k + width - 1 of groups j0 .. j1 - 1 of a later pass.
+// Columns k .. k + width - 1 of groups j0 .. j1 - 1 of a later pass, whose
+// W^k is w.
 template <class T, int R>
 TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::size_t j0,
                           std::size_t j1, std::size_t l, std::size_t s, std::size_t r,
-                          const double* tw, const double* roots) {
+                          typename T::V w, const double* roots) {
     typename T::V wr[R ? R : kMaxGenericRadix];
     typename T::V wi[R ? R : kMaxGenericRadix];
-    column_twiddles<T, R>(tw, k, r, wr, wi);
+    column_twiddles<T, R>(w, r, wr, wi);
     for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, r, wr, wi, roots);
 }
 
-// Columns of a later pass, for groups j0 .. j1 - 1.
+// Columns of a later pass, for groups j0 .. j1 - 1, with W^k from tw[k].
 template <class S, int R>
 TARVEX_KERNEL void columns(const double* in, double* out, std::size_t j0, std::size_t j1,
                            std::size_t l, std::size_t s, std::size_t r, const double* tw,
                            const double* roots) {
     using N1 = typename S::Narrow;
     std::size_t k = 0;
-    for (; k + S::width <= l; k += S::width) column<S, R>(in, out, k, j0, j1, l, s, r, tw, roots);
-    for (; k < l; ++k) column<N1, R>(in, out, k, j0, j1, l, s, r, tw, roots);
+    for (; k + S::width <= l; k += S::width)
+        column<S, R>(in, out, k, j0, j1, l, s, r, S::load(tw + 2 * k), roots);
+    for (; k < l; ++k) column<N1, R>(in, out, k, j0, j1, l, s, r, N1::load(tw + 2 * k), roots);
+}
+
+// The same with W^k from coarse[k / fine] tw[k % fine], where fine is a
+// multiple of the width and divides l.
+template <class S, int R>
+TARVEX_KERNEL void columns_split(const double* in, double* out, std::size_t j0, std::size_t j1,
+                                 std::size_t l, std::size_t s, std::size_t r, const double* tw,
+                                 const double* coarse, std::size_t fine, const double* roots) {
+    for (std::size_t k = 0; k < l; k += fine, coarse += 2) {
+        const typename S::V c = S::broadcast(coarse);
+        for (std::size_t f = 0; f < fine; f += S::width)
+            column<S, R>(in, out, k + f, j0, j1, l, s, r, S::cmul(S::load(tw + 2 * f), c), roots);
+    }
 }
 
 // Points up to which both buffers of a transform sit in the L1 cache. There
@@ -239,6 +253,11 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     }
     if (n <= kColumnOrderMax) {
         columns<S, R>(in, out, 0, m, l, s, r, t, roots);
+        return;
+    }
+    if (st.fine != 0) {
+        for (std::size_t j = 0; j < m; ++j)
+            columns_split<S, R>(in, out, j, j + 1, l, s, r, t, tw + st.coarse, st.fine, roots);
         return;
     }
     for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, j, j + 1, l, s, r, t, roots);
