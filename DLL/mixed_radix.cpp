@@ -13,12 +13,16 @@ namespace {
 
 std::size_t align8(std::size_t doubles) { return (doubles + 7) & ~static_cast<std::size_t>(7); }
 
+// Odd radices above 7 read their roots from the twiddle table.
+bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
+
 // Rough arithmetic per point of one pass, twiddle products included.
 double pass_cost(std::size_t r) {
     switch (r) {
         case 2: return 5.0;
         case 4: return 8.5;
         case 8: return 12.0;
+        case 10: return 20.0;
         default: return 2.0 * static_cast<double>(r) + 6.0;
     }
 }
@@ -41,6 +45,7 @@ int factorise(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;
     int twos = 0;
+    bool ten = false;
     while (n % 2 == 0) {
         n /= 2;
         ++twos;
@@ -55,8 +60,18 @@ int factorise(std::size_t n, std::uint32_t* radix) {
     } else if (twos % 2 == 1) {
         radix[count++] = 8;
         twos -= 3;
+    } else if (twos >= 4 && n % 5 == 0) {
+        // An even power of two and a five: radix 8, radix 4s and one radix
+        // 10, a pass fewer than radix 4s and 5 alone.
+        radix[count++] = 8;
+        twos -= 4;
+        ten = true;
     }
     for (; twos > 0; twos -= 2) radix[count++] = 4;
+    if (ten) {
+        radix[count++] = 10;
+        n /= 5;
+    }
     for (; n % 9 == 0; n /= 9) radix[count++] = 9;
     for (std::size_t p = 3; p * p <= n; p += 2) {
         while (n % p == 0) {
@@ -141,7 +156,7 @@ MixedPlan mixed_plan(std::size_t n) {
             at = align8(at + 2 * l);
         }
         st.roots = at;
-        if (st.radix > 8) at = align8(at + 2 * st.radix);
+        if (has_roots(st.radix)) at = align8(at + 2 * st.radix);
         l *= st.radix;
     }
     plan.tw_doubles = at;
@@ -185,7 +200,7 @@ void mixed_twiddles(const MixedPlan& plan, double* tw, const double* base, std::
                 unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));
             }
         }
-        if (r > 8) {
+        if (has_roots(r)) {
             Complex* roots = reinterpret_cast<Complex*>(tw + st.roots);
             unit_roots(r, r, roots);
             // cos and sin of 2 pi t / r: the roots are e^(-2 pi i t / r).
