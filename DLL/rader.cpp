@@ -18,8 +18,11 @@
 #include "rader.h"
 
 #include "bluestein.h"
+#include "cpu.h"
+#include "rader_kernel.h"
 #include "real_dft.h"
 #include "real_pack.h"
+#include "simd_sse2.h"
 #include "trig.h"
 
 namespace tarvex {
@@ -53,40 +56,21 @@ bool is_prime(std::uint64_t p) {
 // The smallest generator: g^(L/f) != 1 for every prime f dividing L.
 std::uint64_t generator(std::uint64_t p) {
     const std::uint64_t l = p - 1;
+    std::uint64_t factors[16];  // the distinct primes of l: at most 15 below 2^64
+    int count = 0;
+    std::uint64_t rest = l;
+    for (std::uint64_t f = 2; f * f <= rest; ++f) {
+        if (rest % f != 0) continue;
+        factors[count++] = f;
+        while (rest % f == 0) rest /= f;
+    }
+    if (rest > 1) factors[count++] = rest;
     for (std::uint64_t g = 2;; ++g) {
         bool ok = true;
-        std::uint64_t rest = l;
-        for (std::uint64_t f = 2; f <= rest; ++f) {
-            if (rest % f != 0) continue;
-            while (rest % f == 0) rest /= f;
-            if (pow_mod(g, l / f, p) == 1) {
-                ok = false;
-                break;
-            }
-        }
+        for (int i = 0; i < count && ok; ++i) ok = pow_mod(g, l / factors[i], p) != 1;
         if (ok) return g;
     }
 }
-
-// Steps t -> t g mod p without a division: g is small (the smallest
-// generator), so t g < 2^53 is exact in a double and its quotient estimate is
-// off by at most one.
-struct PowerStep {
-    std::uint64_t g, p;
-    double inv;
-    PowerStep(std::uint64_t g_, std::uint64_t p_)
-        : g(g_), p(p_), inv(1.0 / static_cast<double>(p_)) {}
-    // The corrections are masks, not branches: which way the estimate errs
-    // follows no pattern.
-    std::uint64_t next(std::uint64_t t) const {
-        const std::uint64_t v = t * g;
-        const auto q = static_cast<std::uint64_t>(static_cast<double>(v) * inv);
-        const auto r = static_cast<std::int64_t>(v - q * p);
-        const auto sp = static_cast<std::int64_t>(p);
-        const std::int64_t up = r + (sp & -static_cast<std::int64_t>(r < 0));
-        return static_cast<std::uint64_t>(up - (sp & -static_cast<std::int64_t>(up >= sp)));
-    }
-};
 
 // Four parts of M + 2 doubles (y, r, and room for each one's transform to
 // alternate with); the roots W_M^k, k <= M/4, for the real transforms; the
@@ -116,16 +100,32 @@ Layout layout(const RaderPlan& plan) {
 }
 
 // perm[d] = g^d mod p for d < h, stepped along kChains independent runs so
-// that the modular products do not form one long chain.
+// that the modular products do not form one long chain. The steps t -> t g
+// mod p are exact in doubles, two runs to a register, without a division and
+// without branches (which way a correction goes follows no pattern): g is
+// small (the smallest generator), so t g < 2^53, and its quotient by p,
+// rounded to an integer with the usual 2^52 trick, is off by at most one
+// under any rounding mode.
 void powers(std::uint64_t g, std::uint64_t p, std::size_t h, std::uint32_t* perm) {
-    const PowerStep step(g, p);
+    const __m128d gd = _mm_set1_pd(static_cast<double>(g));
+    const __m128d pd = _mm_set1_pd(static_cast<double>(p));
+    const __m128d inv = _mm_set1_pd(1.0 / static_cast<double>(p));
+    const __m128d big = _mm_set1_pd(0x1p52), zero = _mm_setzero_pd();
     const std::size_t run = chain_run(h);
-    std::uint64_t t[kChains];
-    for (std::size_t c = 0; c < kChains; ++c) t[c] = pow_mod(g, c * run, p);
+    __m128d t[kChains / 2];
+    for (std::size_t c = 0; c < kChains; c += 2)
+        t[c / 2] = _mm_set_pd(static_cast<double>(pow_mod(g, (c + 1) * run, p)),
+                              static_cast<double>(pow_mod(g, c * run, p)));
     for (std::size_t i = 0; i < run; ++i) {
-        for (std::size_t c = 0; c < kChains; ++c) {
-            perm[c * run + i] = static_cast<std::uint32_t>(t[c]);
-            t[c] = step.next(t[c]);
+        for (std::size_t c = 0; c < kChains; c += 2) {
+            const __m128i both = _mm_cvttpd_epi32(t[c / 2]);
+            perm[c * run + i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(both));
+            perm[(c + 1) * run + i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(both, 4)));
+            const __m128d v = _mm_mul_pd(t[c / 2], gd);
+            const __m128d q = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(v, inv), big), big);
+            __m128d r = _mm_sub_pd(v, _mm_mul_pd(q, pd));
+            r = _mm_add_pd(r, _mm_and_pd(_mm_cmplt_pd(r, zero), pd));
+            t[c / 2] = _mm_sub_pd(r, _mm_and_pd(_mm_cmpge_pd(r, pd), pd));
         }
     }
 }
@@ -141,50 +141,11 @@ Folded fold(std::size_t e, std::size_t p) {
     return {e + flip * (p - 2 * e), flip};
 }
 
-Complex mul(Complex a, Complex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
-Complex conj(Complex a) { return {a.re, -a.im}; }
-Complex add(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
-Complex sub(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
-Complex times_i(Complex a) { return {-a.im, a.re}; }
-Complex half_of(Complex a) { return {0.5 * a.re, 0.5 * a.im}; }
-
-// The bins k and m - k of a real length-2m transform from the length-m
-// transform z of its samples taken in pairs (fft_kernels.h, unpack_real);
-// w = W_2m^k.
-void unpack(const Complex* z, std::size_t m, std::size_t k, Complex w, Complex& lo, Complex& hi) {
-    const Complex a = z[k], b = conj(z[k == 0 ? 0 : m - k]);
-    const Complex e = half_of(add(a, b)), o = mul(w, half_of(sub(a, b)));
-    lo = sub(e, times_i(o));
-    hi = conj(add(e, times_i(o)));
-}
-
-// From the half-length transforms of y and r (taken in pairs), the spectrum
-// Q = conj(Y) R of their correlation, packed back so that the inverse
-// half-length transform of it is q[2j] + i q[2j+1]; written over yz as
-// conj(that) / m, whose forward transform is then conj(q[2j] + i q[2j+1]) / 2.
-// w[k] = W_m^k for k <= m/4.
-void correlation_spectrum(Complex* yz, const Complex* rz, std::size_t m, const Complex* w) {
-    const std::size_t half = m / 2;
-    const double scale = 1.0 / static_cast<double>(m);
-    for (std::size_t k = 0; 2 * k <= half; ++k) {
-        Complex y0, y1, r0, r1;
-        unpack(yz, half, k, w[k], y0, y1);
-        unpack(rz, half, k, w[k], r0, r1);
-        const Complex q0 = mul(conj(y0), r0), q1 = mul(conj(y1), r1);  // Q[k], Q[half-k]
-        // Packing: E = (Q[k] + conj Q[half-k]) / 2, O = W_m^-k (Q[k] - conj Q[half-k]) / 2,
-        // P[k] = E + i O, P[half-k] = conj E + i conj O.
-        const Complex e = half_of(add(q0, conj(q1))), o = mul(conj(w[k]), half_of(sub(q0, conj(q1))));
-        const Complex p0 = add(e, times_i(o)), p1 = add(conj(e), times_i(conj(o)));
-        yz[k] = {p0.re * scale, -p0.im * scale};
-        if (k != 0 && 2 * k != half) yz[half - k] = {p1.re * scale, -p1.im * scale};
-    }
-}
-
 // y[d] = x[e] and y[d+h] = x[p - e] for e = perm[d] = g^d, and r at the same
 // places, from roots[t] = W_p^t for t <= h: e and p - e share the cosine and
 // negate the sine.
-void gather(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots, double* y,
-            double* r) {
+void gather(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
+            double* y, double* r) {
     const std::size_t h = (p - 1) / 2;
     const double sign[2] = {1.0, -1.0};
     for (std::size_t d = 0; d < h; ++d) {
@@ -215,6 +176,10 @@ void scatter(const double* qf, double x0, double sum, std::size_t p, const std::
 }
 
 }  // namespace
+
+void correlation_spectrum_baseline(double* yz, const double* rz, std::size_t m, const double* w) {
+    correlation_spectrum<Sse2>(yz, rz, m, w);
+}
 
 bool rader_applies(std::size_t p) { return p >= 3 && p % 2 == 1 && is_prime(p); }
 
@@ -268,8 +233,10 @@ double* rader_run(const RaderPlan& plan, const double* x, double* work) {
     double* yf = mixed_run(plan.half, tw, y, y, spare[0]);
     const double sum = yf[0] + yf[1];  // Y[0], the sum of the y
     double* rf = mixed_run(plan.half, tw, r, r, spare[1]);
-    correlation_spectrum(reinterpret_cast<Complex*>(yf), reinterpret_cast<const Complex*>(rf), m,
-                         reinterpret_cast<const Complex*>(table));
+    if (active_isa() == Isa::avx2_fma)
+        correlation_spectrum_avx2(yf, rf, m, table);
+    else
+        correlation_spectrum_baseline(yf, rf, m, table);
     const double* qf = mixed_run(plan.half, tw, yf, yf, rf);
 
     double* out = yf == y ? spare[0] : y;

@@ -53,10 +53,9 @@ std::size_t checked(std::uint64_t doubles) {
 // (mixed_cost), so a generic pass for a prime r up to 23 costs about 2r per
 // point. Bluestein costs three transforms of its padded length plus about 30
 // operations per padded point for the chirps and the pointwise product.
-// Rader (odd primes) costs one complex transform of its correlation length
-// (p - 1, or padded to at least 2p - 3), one of half that, and its
-// permutations. A length with a prime
-// factor above 23 cannot use the passes alone.
+// Rader (odd primes) costs three transforms of half its correlation length
+// (p - 1, or padded to at least 2p - 3) and its permutations. A length with a
+// prime factor above 23 cannot use the passes alone.
 Layout layout(std::size_t n) {
     Layout lay;
     const bool even = n % 2 == 0;

@@ -1,0 +1,11 @@
+// Rader's spectrum step with AVX2 and FMA.
+#include "simd_avx2.h"
+#include "rader_kernel.h"
+
+namespace tarvex {
+
+void correlation_spectrum_avx2(double* yz, const double* rz, std::size_t m, const double* w) {
+    correlation_spectrum<Avx2>(yz, rz, m, w);
+}
+
+}  // namespace tarvex
