@@ -217,28 +217,58 @@ struct BinKernel {
             packed_bins<Mode::zero>(z, roots, nos, rate_step, spectrum, frequency);
     }
 
-    // The spectrum of the W bin pairs k + j and m - k - j, from lo = z + k,
-    // hi = z + m - k - (W - 1) and w = roots + k, with the lanes in the order
-    // of S::split: in_order(low) are bins k .. k + W - 1, in_reverse_order(high)
-    // bins m - k - (W - 1) .. m - k. Amplitudes are multiplied by scale, the
-    // pairs' transforms being twice the bins'.
-    template <Mode mode>
-    static void pair_block(const Complex* lo, const Complex* hi, const Complex* w, V scale,
-                           V& low, V& high) {
+    // The transforms, twice over, of the W bin pairs k + j (in lo) and
+    // m - k - j (in hi), lanes j, from lo = z + k, hi = z + m - k - (W - 1)
+    // and w = roots + k.
+    struct Pairs {
+        V lo_re, lo_im, hi_re, hi_im;
+    };
+    static Pairs unpack_pairs(const Complex* lo, const Complex* hi, const Complex* w) {
         V ar, ai, br, bi, wr, wi;
-        S::split(&lo[0].re, ar, ai);
-        S::split(&hi[0].re, br, bi);
-        S::split(&w[0].re, wr, wi);
-        br = S::reverse(br);
-        bi = S::reverse(bi);
+        S::deinterleave(&lo[0].re, ar, ai);
+        S::deinterleave_reversed(&hi[0].re, br, bi);
+        S::deinterleave(&w[0].re, wr, wi);
         // A = (sr, di); z[k] - conj z[m-k] = (dr, si); their product with
         // the root is (pr, pi), and B = (pi, -pr).
         const V sr = S::add(ar, br), di = S::sub(ai, bi);
         const V dr = S::sub(ar, br), si = S::add(ai, bi);
         const V pr = S::fmadd(wr, dr, S::mul(S::xor_(wi, S::set1(-0.0)), si));
         const V pi = S::fmadd(wr, si, S::mul(wi, dr));
-        low = value<mode>(S::add(sr, pi), S::sub(di, pr), scale);
-        high = value<mode>(S::sub(sr, pi), S::sub(S::xor_(di, S::set1(-0.0)), pr), scale);
+        return {S::add(sr, pi), S::sub(di, pr), S::sub(sr, pi),
+                S::sub(S::xor_(di, S::set1(-0.0)), pr)};
+    }
+
+    // The four runs of bins that the pairs from k give: k + j, m - k - (W-1) + j,
+    // m + k + j and nos - k - (W-1) + j, as vectors of bin numbers.
+    struct Runs {
+        V p, q, r, t;
+    };
+    static Runs runs(std::uint32_t k, std::uint32_t nos) {
+        const std::uint32_t m = nos / 2;
+        return {S::iota(static_cast<double>(k)), S::iota(static_cast<double>(m - k - (W - 1))),
+                S::iota(static_cast<double>(m + k)),
+                S::iota(static_cast<double>(nos - k - (W - 1)))};
+    }
+
+    // Writes the bins of the pairs from k and their mirror images, in the
+    // runs at, with amplitudes multiplied by scale.
+    template <Mode mode>
+    static void store_pairs(const Pairs& x, std::uint32_t k, const Runs& at, std::uint32_t nos,
+                            V scale, V step, double* spectrum, double* frequency) {
+        // Bins above m are conjugates: the same amplitude, the phase negated.
+        const V flip = S::set1(mode == Mode::phase ? -0.0 : 0.0);
+        const std::uint32_t m = nos / 2;
+        const std::uint32_t p = k, q = m - k - (W - 1), r = m + k, t = nos - k - (W - 1);
+        const V low = value<mode>(x.lo_re, x.lo_im, scale);
+        const V high = value<mode>(x.hi_re, x.hi_im, scale);
+        S::store(spectrum + p, low);
+        S::store(spectrum + q, S::reverse(high));
+        S::store(spectrum + r, S::xor_(high, flip));
+        S::store(spectrum + t, S::xor_(S::reverse(low), flip));
+        S::store(frequency + p, S::mul(step, at.p));
+        S::store(frequency + q, S::mul(step, at.q));
+        S::store(frequency + r, S::mul(step, at.r));
+        S::store(frequency + t, S::mul(step, at.t));
     }
 
     template <Mode mode>
@@ -246,50 +276,46 @@ struct BinKernel {
                             double rate_step, double* spectrum, double* frequency) {
         const std::uint32_t m = nos / 2;
         const V step = S::set1(rate_step);
-        const V vstep = S::set1(static_cast<double>(W));
         const V scale = S::set1(1.0 / nos);
-        // Bins above m are conjugates: the same amplitude, the phase negated.
-        const V flip = S::set1(mode == Mode::phase ? -0.0 : 0.0);
         const auto mirror = [](double v) { return mode == Mode::phase ? -v : v; };
+        const auto pairs = [z, roots, m](std::uint32_t k) {
+            return unpack_pairs(z + k, z + (m - k - (W - 1)), roots + k);
+        };
 
-        // Pairs 1 <= k < m - k, W at a time; the lanes of a, b, c and d
-        // number the bins k + j, m - k - (W-1) + j, m + k + j, nos - k - (W-1) + j.
+        // Pairs 1 <= k < m - k, W at a time, each block unpacked while the
+        // one before finishes (its square roots or arctangents take long),
+        // and a last block that overlaps the one before, giving the same bits.
         const std::uint32_t h = (m - 1) / 2;
-        std::uint32_t k = 1;
-        V a = S::iota(1.0), b = S::iota(static_cast<double>(m) - W);
-        V c = S::iota(static_cast<double>(m) + 1.0), d = S::iota(static_cast<double>(nos) - W);
-        for (; k + (W - 1) <= h; k += W) {
-            V low, high;
-            pair_block<mode>(z + k, z + (m - k - (W - 1)), roots + k, scale, low, high);
-            S::store(spectrum + k, S::in_order(low));
-            S::store(spectrum + (m - k - (W - 1)), S::in_reverse_order(high));
-            S::store(spectrum + (m + k), S::xor_(S::in_order(high), flip));
-            S::store(spectrum + (nos - k - (W - 1)), S::xor_(S::in_reverse_order(low), flip));
-            S::store(frequency + k, S::mul(step, a));
-            S::store(frequency + (m - k - (W - 1)), S::mul(step, b));
-            S::store(frequency + (m + k), S::mul(step, c));
-            S::store(frequency + (nos - k - (W - 1)), S::mul(step, d));
-            a = S::add(a, vstep);
-            b = S::sub(b, vstep);
-            c = S::add(c, vstep);
-            d = S::sub(d, vstep);
-        }
-        // The last few pairs, through copies padded with zeros.
-        if (k <= h) {
-            const std::uint32_t count = h - k + 1;
-            Complex lo[W] = {}, hi[W] = {}, w[W] = {};
-            for (std::uint32_t j = 0; j < count; ++j) {
-                lo[j] = z[k + j];
-                hi[W - 1 - j] = z[m - k - j];
-                w[j] = roots[k + j];
+        if (h >= W) {
+            const V up = S::set1(static_cast<double>(W)), down = S::set1(-static_cast<double>(W));
+            std::uint32_t k = 1;
+            Runs at = runs(k, nos);
+            Pairs x = pairs(k);
+            for (; k + W + (W - 1) <= h; k += W) {
+                const Pairs next = pairs(k + W);
+                store_pairs<mode>(x, k, at, nos, scale, step, spectrum, frequency);
+                x = next;
+                at = {S::add(at.p, up), S::add(at.q, down), S::add(at.r, up), S::add(at.t, down)};
             }
-            V low, high;
-            pair_block<mode>(lo, hi, w, scale, low, high);
-            double lv[W], hv[W];  // bins k + j and m - k - j
-            S::store(lv, S::in_order(low));
-            S::store(hv, S::reverse(S::in_reverse_order(high)));
-            for (std::uint32_t j = 0; j < count; ++j) {
-                const std::uint32_t p = k + j, q = m - k - j;
+            store_pairs<mode>(x, k, at, nos, scale, step, spectrum, frequency);
+            const std::uint32_t last = h - (W - 1);
+            if (k < last)
+                store_pairs<mode>(pairs(last), last, runs(last, nos), nos, scale, step, spectrum,
+                                  frequency);
+        } else if (h >= 1) {
+            // Too few for a block: through copies padded with zeros.
+            Complex lo[W] = {}, hi[W] = {}, w[W] = {};
+            for (std::uint32_t j = 0; j < h; ++j) {
+                lo[j] = z[1 + j];
+                hi[W - 1 - j] = z[m - 1 - j];
+                w[j] = roots[1 + j];
+            }
+            const Pairs x = unpack_pairs(lo, hi, w);
+            double lv[W], hv[W];  // bins 1 + j and m - 1 - j
+            S::store(lv, value<mode>(x.lo_re, x.lo_im, scale));
+            S::store(hv, value<mode>(x.hi_re, x.hi_im, scale));
+            for (std::uint32_t j = 0; j < h; ++j) {
+                const std::uint32_t p = 1 + j, q = m - 1 - j;
                 spectrum[p] = lv[j];
                 frequency[p] = rate_step * p;
                 spectrum[q] = hv[j];

@@ -116,6 +116,22 @@ TARVEX_KERNEL void dft_odd(typename S::V* x, std::size_t r, const double* cs) {
     x[0] = y0;
 }
 
+// Length 10 as 2 x 5 by Good and Thomas's index maps, which need no twiddles
+// between the two: x[(5a + 2b) mod 10] is row a, column b, and row c, column
+// d of the result is X[(5c + 6d) mod 10].
+template <class S>
+TARVEX_KERNEL void dft10(typename S::V* x) {
+    typename S::V e[5] = {x[0], x[2], x[4], x[6], x[8]};
+    typename S::V o[5] = {x[5], x[7], x[9], x[1], x[3]};
+    dft_odd<S, 5>(e, 5, kRoots5);
+    dft_odd<S, 5>(o, 5, kRoots5);
+    constexpr int kSum[5] = {0, 6, 2, 8, 4}, kDif[5] = {5, 1, 7, 3, 9};
+    for (int d = 0; d < 5; ++d) {
+        x[kSum[d]] = S::add(e[d], o[d]);
+        x[kDif[d]] = S::sub(e[d], o[d]);
+    }
+}
+
 template <class S, int R>
 TARVEX_KERNEL void dft(typename S::V* x, std::size_t r, const double* roots) {
     if constexpr (R == 2) {
@@ -130,8 +146,10 @@ TARVEX_KERNEL void dft(typename S::V* x, std::size_t r, const double* roots) {
         dft_odd<S, 7>(x, 7, kRoots7);
     } else if constexpr (R == 8) {
         dft8<S>(x);
+    } else if constexpr (R == 10) {
+        dft10<S>(x);
     } else {
-        dft_odd<S, 0>(x, r, roots);
+        dft_odd<S, R>(x, r, roots);
     }
 }
 
@@ -156,15 +174,14 @@ TARVEX_KERNEL void butterfly_first(const double* in, double* out, std::size_t j,
     for (std::size_t p = 0; p < r; ++p) T::store_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
-// The twiddles of columns k .. k + width - 1 of a later pass. The table holds
-// only W^k: W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k) is formed here, at most
+// The twiddles of columns k .. k + width - 1 of a later pass from w, their
+// W^k: W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k) is formed here, at most
 // three products deep, with each root split as (re, re) and (-im, im), where
 // products need no shuffles. A table r - 1 times smaller is cheaper to make
 // than these few multiplications.
 template <class T, int R>
-TARVEX_KERNEL void column_twiddles(const double* tw, std::size_t k, std::size_t r,
-                                   typename T::V* wr, typename T::V* wi) {
-    const typename T::V w = T::load(tw + 2 * k);
+TARVEX_KERNEL void column_twiddles(typename T::V w, std::size_t r, typename T::V* wr,
+                                   typename T::V* wi) {
     wr[1] = T::dup_re(w);
     wi[1] = T::dup_im_signed(w);
     for (std::size_t q = 2; q < r; ++q) {
@@ -195,26 +212,41 @@ TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::
     for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * p * l, x[p]);
 }
 
-// Columns k .. k + width - 1 of groups j0 .. j1 - 1 of a later pass.
+// Columns k .. k + width - 1 of groups j0 .. j1 - 1 of a later pass, whose
+// W^k is w.
 template <class T, int R>
 TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::size_t j0,
                           std::size_t j1, std::size_t l, std::size_t s, std::size_t r,
-                          const double* tw, const double* roots) {
+                          typename T::V w, const double* roots) {
     typename T::V wr[R ? R : kMaxGenericRadix];
     typename T::V wi[R ? R : kMaxGenericRadix];
-    column_twiddles<T, R>(tw, k, r, wr, wi);
+    column_twiddles<T, R>(w, r, wr, wi);
     for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, r, wr, wi, roots);
 }
 
-// Columns of a later pass, for groups j0 .. j1 - 1.
+// Columns of a later pass, for groups j0 .. j1 - 1, with W^k from tw[k].
 template <class S, int R>
 TARVEX_KERNEL void columns(const double* in, double* out, std::size_t j0, std::size_t j1,
                            std::size_t l, std::size_t s, std::size_t r, const double* tw,
                            const double* roots) {
     using N1 = typename S::Narrow;
     std::size_t k = 0;
-    for (; k + S::width <= l; k += S::width) column<S, R>(in, out, k, j0, j1, l, s, r, tw, roots);
-    for (; k < l; ++k) column<N1, R>(in, out, k, j0, j1, l, s, r, tw, roots);
+    for (; k + S::width <= l; k += S::width)
+        column<S, R>(in, out, k, j0, j1, l, s, r, S::load(tw + 2 * k), roots);
+    for (; k < l; ++k) column<N1, R>(in, out, k, j0, j1, l, s, r, N1::load(tw + 2 * k), roots);
+}
+
+// The same with W^k from coarse[k / fine] tw[k % fine], where fine is a
+// multiple of the width and divides l.
+template <class S, int R>
+TARVEX_KERNEL void columns_split(const double* in, double* out, std::size_t j0, std::size_t j1,
+                                 std::size_t l, std::size_t s, std::size_t r, const double* tw,
+                                 const double* coarse, std::size_t fine, const double* roots) {
+    for (std::size_t k = 0; k < l; k += fine, coarse += 2) {
+        const typename S::V c = S::broadcast(coarse);
+        for (std::size_t f = 0; f < fine; f += S::width)
+            column<S, R>(in, out, k + f, j0, j1, l, s, r, S::cmul(S::load(tw + 2 * f), c), roots);
+    }
 }
 
 // Points up to which both buffers of a transform sit in the L1 cache. There
@@ -241,6 +273,11 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         columns<S, R>(in, out, 0, m, l, s, r, t, roots);
         return;
     }
+    if (st.fine != 0) {
+        for (std::size_t j = 0; j < m; ++j)
+            columns_split<S, R>(in, out, j, j + 1, l, s, r, t, tw + st.coarse, st.fine, roots);
+        return;
+    }
     for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, j, j + 1, l, s, r, t, roots);
 }
 
@@ -263,6 +300,8 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
             case 5: run_pass<S, 5>(st, tw, src, dst, n); break;
             case 7: run_pass<S, 7>(st, tw, src, dst, n); break;
             case 8: run_pass<S, 8>(st, tw, src, dst, n); break;
+            case 9: run_pass<S, 9>(st, tw, src, dst, n); break;
+            case 10: run_pass<S, 10>(st, tw, src, dst, n); break;
             default: run_pass<S, 0>(st, tw, src, dst, n); break;
         }
         src = dst;

@@ -47,21 +47,22 @@ struct Avx2Lanes {
     static V trunc_small(V a) { return _mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
     static V reverse(V a) { return _mm256_permute4x64_pd(a, _MM_SHUFFLE(0, 1, 2, 3)); }
 
+    // Loading complex numbers 0 and 2, 1 and 3 into the halves of two
+    // registers lets unpack put the parts in order without crossing halves.
     static void deinterleave(const double* p, V& re, V& im) {
-        const V a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4);
-        // unpack gives lanes 0 2 1 3; the permute puts them in order.
-        re = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), _MM_SHUFFLE(3, 1, 2, 0));
-        im = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), _MM_SHUFFLE(3, 1, 2, 0));
-    }
-    // The same, cheaper, with the lanes in the order 0 2 1 3; in_order and
-    // in_reverse_order put such lanes in order 0 1 2 3 and 3 2 1 0.
-    static void split(const double* p, V& re, V& im) {
-        const V a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4);
+        const V a = halves(p, p + 4), b = halves(p + 2, p + 6);
         re = _mm256_unpacklo_pd(a, b);
         im = _mm256_unpackhi_pd(a, b);
     }
-    static V in_order(V a) { return _mm256_permute4x64_pd(a, _MM_SHUFFLE(3, 1, 2, 0)); }
-    static V in_reverse_order(V a) { return _mm256_permute4x64_pd(a, _MM_SHUFFLE(0, 2, 1, 3)); }
+    // The same with the lanes in reverse order: re = re3 re2 re1 re0.
+    static void deinterleave_reversed(const double* p, V& re, V& im) {
+        const V a = halves(p + 6, p + 2), b = halves(p + 4, p);
+        re = _mm256_unpacklo_pd(a, b);
+        im = _mm256_unpackhi_pd(a, b);
+    }
+    static V halves(const double* lo, const double* hi) {
+        return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(lo)), _mm_loadu_pd(hi), 1);
+    }
     static void interleave(double* p, V re, V im) {
         const V lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
         _mm256_storeu_pd(p, _mm256_permute2f128_pd(lo, hi, 0x20));

@@ -61,12 +61,12 @@ struct Sse2Lanes {
         re = _mm_unpacklo_pd(a, b);
         im = _mm_unpackhi_pd(a, b);
     }
-    // The same with the lanes in an order of the layer's choosing, which
-    // in_order and in_reverse_order turn into ascending and descending
-    // order; here that is the order itself.
-    static void split(const double* p, V& re, V& im) { deinterleave(p, re, im); }
-    static V in_order(V a) { return a; }
-    static V in_reverse_order(V a) { return reverse(a); }
+    // The same with the lanes in reverse order.
+    static void deinterleave_reversed(const double* p, V& re, V& im) {
+        const V a = _mm_loadu_pd(p), b = _mm_loadu_pd(p + 2);
+        re = _mm_unpacklo_pd(b, a);
+        im = _mm_unpackhi_pd(b, a);
+    }
     static void interleave(double* p, V re, V im) {
         _mm_storeu_pd(p, _mm_unpacklo_pd(re, im));
         _mm_storeu_pd(p + 2, _mm_unpackhi_pd(re, im));

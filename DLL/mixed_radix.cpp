@@ -13,32 +13,39 @@ namespace {
 
 std::size_t align8(std::size_t doubles) { return (doubles + 7) & ~static_cast<std::size_t>(7); }
 
+// Odd radices above 7 read their roots from the twiddle table.
+bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
+
 // Rough arithmetic per point of one pass, twiddle products included.
 double pass_cost(std::size_t r) {
     switch (r) {
         case 2: return 5.0;
         case 4: return 8.5;
         case 8: return 12.0;
+        case 10: return 20.0;
         default: return 2.0 * static_cast<double>(r) + 6.0;
     }
 }
 
 // Lengths up to this keep both buffers in the 32 KiB L1 cache, where radix-8
-// passes cost nothing in conflicts and save a pass in three.
+// passes cost nothing in conflicts.
 constexpr std::size_t kAllEightsMax = 1024;
 
 // The radices of n: the power of two as radix-4 passes, with one radix-8 pass
-// first when the exponent is odd (a lone 2 when it is 1); then the odd primes
-// in increasing order. Radix 8 pays only in the first pass of longer lengths:
-// later, with l large, its sixteen streams at power-of-two strides collide in
-// the 8-way L1 cache. Lengths up to kAllEightsMax fit in L1, so there the
-// power of two goes as radix-8 passes after one or two radix-4 passes. A
-// power-of-two pass goes first so that every later pass has an even l, which
-// the two-wide vector kernels need to run without a tail.
+// first when the exponent is odd (a lone 2 when it is 1); then the threes in
+// pairs as radix-9 passes, which do the arithmetic of two radix-3 passes in
+// one sweep over the buffers; then the odd primes in increasing order. A
+// radix-8 pass pays where it has no twiddles, first: later ones hold more
+// twiddles than the registers do, and with l large their sixteen streams at
+// power-of-two strides collide in the 8-way L1 cache. Lengths up to
+// kAllEightsMax fit in L1, where two radix-8 passes first still beat three
+// radix-4 ones. A power-of-two pass goes first so that every later pass has
+// an even l, which the two-wide vector kernels need to run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;
     int twos = 0;
+    bool ten = false;
     while (n % 2 == 0) {
         n /= 2;
         ++twos;
@@ -46,15 +53,26 @@ int factorise(std::size_t n, std::uint32_t* radix) {
     if (twos == 1) {
         radix[count++] = 2;
         twos = 0;
-    } else if (whole <= kAllEightsMax) {
-        // One or two radix-4 passes first, then radix 8 throughout.
-        for (; twos % 3 != 0; twos -= 2) radix[count++] = 4;
-        for (; twos > 0; twos -= 3) radix[count++] = 8;
     } else if (twos % 2 == 1) {
         radix[count++] = 8;
         twos -= 3;
+    } else if (whole <= kAllEightsMax && twos >= 6) {
+        radix[count++] = 8;
+        radix[count++] = 8;
+        twos -= 6;
+    } else if (twos >= 4 && n % 5 == 0) {
+        // An even power of two and a five: radix 8, radix 4s and one radix
+        // 10, a pass fewer than radix 4s and 5 alone.
+        radix[count++] = 8;
+        twos -= 4;
+        ten = true;
     }
     for (; twos > 0; twos -= 2) radix[count++] = 4;
+    if (ten) {
+        radix[count++] = 10;
+        n /= 5;
+    }
+    for (; n % 9 == 0; n /= 9) radix[count++] = 9;
     for (std::size_t p = 3; p * p <= n; p += 2) {
         while (n % p == 0) {
             radix[count++] = static_cast<std::uint32_t>(p);
@@ -101,45 +119,88 @@ double mixed_cost(std::size_t n) {
     return per_point * static_cast<double>(n);
 }
 
+namespace {
+
+// Passes with more columns than this take their twiddles from two short
+// tables, about sqrt(l) values each: a full table of a long pass costs more
+// to make, and to stream through the cache, than the one product per column
+// that two tables cost.
+constexpr std::size_t kFullTwiddlesMax = 16384;
+
+// The fine table's length: the longest l of an early pass up to this.
+constexpr std::size_t kFineMax = 128;
+
+}  // namespace
+
 MixedPlan mixed_plan(std::size_t n) {
     MixedPlan plan;
     plan.n = n;
     std::uint32_t radix[kMaxStages];
     plan.count = n > 1 ? factorise(n, radix) : 0;
-    std::size_t l = 1, at = 0;
+    // fine divides every later l; it must be even, a whole number of vectors.
+    std::size_t l = 1, at = 0, fine = 1;
+    for (int i = 0; i < plan.count && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
     for (int i = 0; i < plan.count; ++i) {
         Stage& st = plan.stage[i];
         st.radix = radix[i];
         st.l = l;
         st.tw = at;
-        if (l > 1) at = align8(at + 2 * l);
+        st.fine = 0;
+        st.coarse = 0;
+        if (l > kFullTwiddlesMax && fine % 2 == 0) {
+            st.fine = static_cast<std::uint32_t>(fine);
+            at = align8(at + 2 * fine);
+            st.coarse = at;
+            at = align8(at + 2 * (l / fine));
+        } else if (l > 1) {
+            at = align8(at + 2 * l);
+        }
         st.roots = at;
-        if (st.radix > 8) at = align8(at + 2 * st.radix);
+        if (has_roots(st.radix)) at = align8(at + 2 * st.radix);
         l *= st.radix;
     }
     plan.tw_doubles = at;
     return plan;
 }
 
+namespace {
+
+// to[k] = from[k step] for count complex values.
+void strided_copy(const double* from, std::size_t step, std::size_t count, double* to) {
+    for (std::size_t k = 0; k < count; ++k) {
+        to[2 * k] = from[2 * k * step];
+        to[2 * k + 1] = from[2 * k * step + 1];
+    }
+}
+
+}  // namespace
+
 void mixed_twiddles(const MixedPlan& plan, double* tw, const double* base, std::size_t base_n,
                     std::size_t base_count) {
     for (int i = 0; i < plan.count; ++i) {
         const Stage& st = plan.stage[i];
         const std::size_t r = st.radix, l = st.l, big = r * l;
-        if (l > 1) {
-            // W_big^k = base[k base_n / big] when big divides base_n.
-            double* row = tw + st.tw;
-            const std::size_t step = base != nullptr && base_n % big == 0 ? base_n / big : 0;
-            if (step != 0 && (l - 1) * step < base_count) {
-                for (std::size_t k = 0; k < l; ++k) {
-                    row[2 * k] = base[2 * k * step];
-                    row[2 * k + 1] = base[2 * k * step + 1];
-                }
+        // W_big^k = base[k base_n / big] when big divides base_n.
+        const std::size_t step = base != nullptr && base_n % big == 0 ? base_n / big : 0;
+        const bool copy = step != 0 && (l - 1) * step < base_count;
+        if (st.fine != 0) {
+            // tw[t] = W_big^t, t < fine, and coarse[i] = W_big^(fine i) = W_(big/fine)^i.
+            const std::size_t fine = st.fine;
+            if (copy) {
+                strided_copy(base, step, fine, tw + st.tw);
+                strided_copy(base, step * fine, l / fine, tw + st.coarse);
             } else {
-                unit_roots(big, l, reinterpret_cast<Complex*>(row));
+                unit_roots(big, fine, reinterpret_cast<Complex*>(tw + st.tw));
+                unit_roots(big / fine, l / fine, reinterpret_cast<Complex*>(tw + st.coarse));
+            }
+        } else if (l > 1) {
+            if (copy) {
+                strided_copy(base, step, l, tw + st.tw);
+            } else {
+                unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));
             }
         }
-        if (r > 8) {
+        if (has_roots(r)) {
             Complex* roots = reinterpret_cast<Complex*>(tw + st.roots);
             unit_roots(r, r, roots);
             // cos and sin of 2 pi t / r: the roots are e^(-2 pi i t / r).

@@ -14,11 +14,15 @@ constexpr std::size_t kMaxGenericRadix = 23;
 
 // One Stockham pass: combines n/(l*radix) groups of radix transforms of
 // length l into transforms of length l*radix.
+// Long passes hold their twiddles as two short tables: with fine not 0, W^k
+// is coarse[k / fine] tw[k % fine].
 struct Stage {
     std::uint32_t radix;
+    std::uint32_t fine;
     std::size_t l;
-    std::size_t tw;    // offset, in doubles, of this pass's W_{l radix}^k, k < l
-    std::size_t roots; // offset of the radix's own roots (generic pass only)
+    std::size_t tw;     // offset, in doubles, of this pass's W_{l radix}^k, k < l (or fine)
+    std::size_t coarse; // offset of W_{l radix}^(fine i), i < l / fine
+    std::size_t roots;  // offset of the radix's own roots (generic pass only)
 };
 
 // Passes of a length below 2^32: 3^20 < 2^32 needs the most, 20. Every length

@@ -20,6 +20,7 @@ struct Avx128 {
     static V load(const double* p) { return _mm_loadu_pd(p); }
     static void store(double* p, V a) { _mm_storeu_pd(p, a); }
     static void store_lanes(double* p, std::size_t, V a) { _mm_storeu_pd(p, a); }
+    static V broadcast(const double* p) { return _mm_loadu_pd(p); }
     static V zero() { return _mm_setzero_pd(); }
     static V add(V a, V b) { return _mm_add_pd(a, b); }
     static V sub(V a, V b) { return _mm_sub_pd(a, b); }
@@ -49,6 +50,9 @@ struct Avx2 {
     static void store_lanes(double* p, std::size_t stride, V a) {
         _mm_storeu_pd(p, _mm256_castpd256_pd128(a));
         _mm_storeu_pd(p + stride, _mm256_extractf128_pd(a, 1));
+    }
+    static V broadcast(const double* p) {
+        return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p));
     }
     static V zero() { return _mm256_setzero_pd(); }
     static V add(V a, V b) { return _mm256_add_pd(a, b); }

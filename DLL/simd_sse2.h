@@ -20,6 +20,8 @@ struct Sse2 {
     static void store(double* p, V a) { _mm_storeu_pd(p, a); }
     // Lane i of the vector to p + i * stride (stride in doubles).
     static void store_lanes(double* p, std::size_t, V a) { _mm_storeu_pd(p, a); }
+    // The complex number at p in every lane.
+    static V broadcast(const double* p) { return _mm_loadu_pd(p); }
     static V zero() { return _mm_setzero_pd(); }
     static V add(V a, V b) { return _mm_add_pd(a, b); }
     static V sub(V a, V b) { return _mm_sub_pd(a, b); }
