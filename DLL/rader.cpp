@@ -122,19 +122,29 @@ void powers(std::uint64_t g, std::uint64_t p, std::size_t h, std::uint32_t* perm
         return _mm_sub_pd(r, _mm_and_pd(_mm_cmpge_pd(r, pd), pd));
     };
     const std::size_t run = chain_run(h);
+    // The runs start at G^c, G = g^run: one product each, where a power of
+    // its own for every run would cost a chain of divisions.
     __m128d t[kChains / 2];  // runs c and c + 1 in one register
-    for (std::size_t c = 0; c < kChains; c += 2)
-        t[c / 2] = _mm_set_pd(static_cast<double>(pow_mod(g, (c + 1) * run, p)),
-                              static_cast<double>(pow_mod(g, c * run, p)));
+    const std::uint64_t jump = pow_mod(g, run, p);
+    std::uint64_t start = 1;
+    for (std::size_t c = 0; c < kChains; c += 2) {
+        const std::uint64_t next = start * jump % p;
+        t[c / 2] = _mm_set_pd(static_cast<double>(next), static_cast<double>(start));
+        start = next * jump % p;
+    }
     for (std::size_t i = 0; i < run; i += 4) {
-        for (std::size_t c = 0; c < kChains; c += 2) {
-            // Four steps of both runs, turned into four consecutive values of each.
-            __m128i s[4];
-            for (__m128i& v : s) {
-                v = _mm_cvttpd_epi32(t[c / 2]);
-                t[c / 2] = step(t[c / 2]);
+        // Four steps of every run, each step across all runs so that their
+        // chains overlap; then four consecutive values of each run at once.
+        __m128i s[4][kChains / 2];
+        for (auto& row : s) {
+            for (std::size_t v = 0; v < kChains / 2; ++v) {
+                row[v] = _mm_cvttpd_epi32(t[v]);
+                t[v] = step(t[v]);
             }
-            const __m128i s01 = _mm_unpacklo_epi32(s[0], s[1]), s23 = _mm_unpacklo_epi32(s[2], s[3]);
+        }
+        for (std::size_t c = 0; c < kChains; c += 2) {
+            const __m128i s01 = _mm_unpacklo_epi32(s[0][c / 2], s[1][c / 2]);
+            const __m128i s23 = _mm_unpacklo_epi32(s[2][c / 2], s[3][c / 2]);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(perm + c * run + i), _mm_unpacklo_epi64(s01, s23));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(perm + (c + 1) * run + i),
                              _mm_unpackhi_epi64(s01, s23));
@@ -189,8 +199,9 @@ void scatter(const double* qf, double x0, double sum, std::size_t p, const std::
 
 }  // namespace
 
-void correlation_spectrum_baseline(double* yz, const double* rz, std::size_t m, const double* w) {
-    correlation_spectrum<Sse2>(yz, rz, m, w);
+void correlation_spectrum_baseline(const double* yz, const double* rz, std::size_t m,
+                                   const double* w, double* out) {
+    correlation_spectrum<Sse2>(yz, rz, m, w, out);
 }
 
 bool rader_applies(std::size_t p) { return p >= 3 && p % 2 == 1 && is_prime(p); }
@@ -245,13 +256,16 @@ double* rader_run(const RaderPlan& plan, const double* x, double* work) {
     double* yf = mixed_run(plan.half, tw, y, y, spare[0]);
     const double sum = yf[0] + yf[1];  // Y[0], the sum of the y
     double* rf = mixed_run(plan.half, tw, r, r, spare[1]);
+    // The spectrum into the part the transform of y left free, and its
+    // inverse alternating with the spent transform of r.
+    double* pf = yf == y ? spare[0] : y;
     if (active_isa() == Isa::avx2_fma)
-        correlation_spectrum_avx2(yf, rf, m, table);
+        correlation_spectrum_avx2(yf, rf, m, table, pf);
     else
-        correlation_spectrum_baseline(yf, rf, m, table);
-    const double* qf = mixed_run(plan.half, tw, yf, yf, rf);
+        correlation_spectrum_baseline(yf, rf, m, table, pf);
+    const double* qf = mixed_run(plan.half, tw, pf, pf, rf);
 
-    double* out = yf == y ? spare[0] : y;
+    double* out = yf;  // Y is spent
     scatter(qf, x[0], x[0] + sum, plan.p, perm, out);
     return out;
 }

@@ -4,8 +4,9 @@
 
 namespace tarvex {
 
-void correlation_spectrum_avx2(double* yz, const double* rz, std::size_t m, const double* w) {
-    correlation_spectrum<Avx2>(yz, rz, m, w);
+void correlation_spectrum_avx2(const double* yz, const double* rz, std::size_t m, const double* w,
+                               double* out) {
+    correlation_spectrum<Avx2>(yz, rz, m, w, out);
 }
 
 }  // namespace tarvex

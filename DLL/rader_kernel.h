@@ -10,56 +10,57 @@
 namespace tarvex {
 
 // yz and rz hold the length-m/2 transforms of y and r taken in pairs
-// (y[2j] + i y[2j+1]); w[k] = W_m^k for k <= m/4. Writes over yz the spectrum
-// Q = conj(Y) R of their correlation, packed back into half-length form and
-// stored as conj(P) / m, so that the forward half-length transform of it gives
-// conj(q[2j] + i q[2j+1]) / 2. The _avx2 one may only run where active_isa()
-// is Isa::avx2_fma.
-void correlation_spectrum_baseline(double* yz, const double* rz, std::size_t m, const double* w);
-void correlation_spectrum_avx2(double* yz, const double* rz, std::size_t m, const double* w);
+// (y[2j] + i y[2j+1]); w[k] = W_m^k for k <= m/4. Writes to out (m/2 complex
+// values, apart from both) the spectrum Q = conj(Y) R of their correlation,
+// packed back into half-length form and stored as conj(P) / m, so that the
+// forward half-length transform of it gives conj(q[2j] + i q[2j+1]) / 2. The
+// _avx2 one may only run where active_isa() is Isa::avx2_fma.
+void correlation_spectrum_baseline(const double* yz, const double* rz, std::size_t m,
+                                   const double* w, double* out);
+void correlation_spectrum_avx2(const double* yz, const double* rz, std::size_t m, const double* w,
+                               double* out);
 
 namespace {
 
 // The bins k (lanes from lo) and half - k (lanes from hi, in reverse order) at
-// once: each pair unpacks Y and R at both, multiplies, and packs both back.
-// With the factors of two left out along the way, the scale is 1 / (8 m).
+// once. With a = Y'[k], b = conj Y'[half-k] of the packed transform (and c, d
+// the same of R'), A = a + b, D = a - b, C and E likewise, unpacking gives
+// 2 Y[k] = A - i w D and 2 conj Y[half-k] = A + i w D, w = W_m^k; the products
+// and the packing for the inverse, multiplied out (|w| = 1), leave
+//   F = conj(A) C + conj(D) E,   G = conj(A) E - conj(w^2) conj(D) C,
+// and the stored values conj(F + G) and F - G, scaled by 1 / (4 m): four
+// independent products and one more, rather than a chain of five.
 // hi == lo serves k = 0, whose partner is bin 0 itself, and the middle bin.
 template <class T>
-inline void correlation_pair(double* yz, const double* rz, const double* w, std::size_t lo,
-                             std::size_t hi, std::size_t k, double s, bool store_hi) {
+inline void correlation_pair(const double* yz, const double* rz, const double* w, double* out,
+                             std::size_t lo, std::size_t hi, std::size_t k, double s,
+                             bool store_hi) {
     using V = typename T::V;
     const V wk = T::load(w + 2 * k);
-    // 2 Y[k] = E - i O and 2 conj Y[half-k] = E + i O, with E and O from the
-    // bins at k and half - k; the same for R.
     const V ya = T::load(yz + lo), yb = T::conj(T::reverse(T::load(yz + hi)));
-    const V ye = T::add(ya, yb), yo = T::mul_neg_i(T::cmul(wk, T::sub(ya, yb)));
     const V ra = T::load(rz + lo), rb = T::conj(T::reverse(T::load(rz + hi)));
-    const V re = T::add(ra, rb), ro = T::mul_neg_i(T::cmul(wk, T::sub(ra, rb)));
-    const V y0 = T::add(ye, yo), cy1 = T::sub(ye, yo);
-    const V r0 = T::add(re, ro), cr1 = T::sub(re, ro);
-    // 4 Q[k] and 4 conj Q[half-k].
-    const V q0 = T::cmul(T::conj(y0), r0);
-    const V cq1 = T::cmul(T::conj(cy1), cr1);
-    // Packing: 8 E = q0 + cq1, 8 O = conj(W^k) (q0 - cq1); the stored values
-    // are conj(E + i O) and conj(conj E + i conj O) = E - i O.
-    const V e = T::add(q0, cq1), o = T::cmul(T::conj(wk), T::sub(q0, cq1));
-    T::store(yz + lo, T::scale(T::add(T::conj(e), T::mul_neg_i(T::conj(o))), s));
-    if (store_hi) T::store(yz + hi, T::reverse(T::scale(T::add(e, T::mul_neg_i(o)), s)));
+    const V a = T::conj(T::add(ya, yb)), d = T::conj(T::sub(ya, yb));  // conj A, conj D
+    const V c = T::add(ra, rb), e = T::sub(ra, rb);
+    const V f = T::add(T::cmul(a, c), T::cmul(d, e));
+    const V g = T::sub(T::cmul(a, e), T::cmul(T::conj(T::cmul(wk, wk)), T::cmul(d, c)));
+    T::store(out + lo, T::scale(T::conj(T::add(f, g)), s));
+    if (store_hi) T::store(out + hi, T::reverse(T::scale(T::sub(f, g), s)));
 }
 
 template <class S>
-void correlation_spectrum(double* yz, const double* rz, std::size_t m, const double* w) {
+void correlation_spectrum(const double* yz, const double* rz, std::size_t m, const double* w,
+                          double* out) {
     using N1 = typename S::Narrow;
     constexpr std::size_t width = S::width;
     const std::size_t half = m / 2;
-    const double s = 1.0 / (8.0 * static_cast<double>(m));
-    correlation_pair<N1>(yz, rz, w, 0, 0, 0, s, false);
+    const double s = 1.0 / (4.0 * static_cast<double>(m));
+    correlation_pair<N1>(yz, rz, w, out, 0, 0, 0, s, false);
     const std::size_t last = (half - 1) / 2;  // the pairs k < half - k
     std::size_t k = 1;
     for (; k + width - 1 <= last; k += width)
-        correlation_pair<S>(yz, rz, w, 2 * k, 2 * (half - k - (width - 1)), k, s, true);
-    for (; k <= last; ++k) correlation_pair<N1>(yz, rz, w, 2 * k, 2 * (half - k), k, s, true);
-    if (half % 2 == 0) correlation_pair<N1>(yz, rz, w, half, half, half / 2, s, false);
+        correlation_pair<S>(yz, rz, w, out, 2 * k, 2 * (half - k - (width - 1)), k, s, true);
+    for (; k <= last; ++k) correlation_pair<N1>(yz, rz, w, out, 2 * k, 2 * (half - k), k, s, true);
+    if (half % 2 == 0) correlation_pair<N1>(yz, rz, w, out, half, half, half / 2, s, false);
 }
 
 }  // namespace
