@@ -29,7 +29,7 @@ double pass_cost(std::size_t r) {
 }
 
 // Lengths up to this keep both buffers in the 32 KiB L1 cache, where radix-8
-// passes cost nothing in conflicts and save a pass in three.
+// passes cost nothing in conflicts.
 constexpr std::size_t kAllEightsMax = 1024;
 
 // Up to this length (4096 real samples) the buffers stay in L1 and L2, where
@@ -40,16 +40,16 @@ constexpr std::size_t kPairAllMin = 2048;
 // The radices of n: the power of two as radix-4 passes, with one radix-8 pass
 // first when the exponent is odd (a lone 2 when it is 1); then the threes in
 // pairs as radix-9 passes, which do the arithmetic of two radix-3 passes in
-// one sweep over the buffers; then the odd primes in increasing order. Radix
-// 8 pays only in the first pass of longer lengths: later, with l large, its
-// sixteen streams at power-of-two strides collide in the 8-way L1 cache.
-// Lengths up to kAllEightsMax fit in L1, so there the power of two goes as
-// radix-8 passes after one or two radix-4 passes. Twos paired with fives and
-// sevens, as radix-10 and radix-14 passes, save a sweep each for the same
-// arithmetic: beyond kPairAllMin as many as there are, and up to it one ten
-// where a radix-8 pass and radix 4s would leave a two. An even pass goes
-// first so that every later pass has an even l, which the two-wide vector
-// kernels need to run without a tail.
+// one sweep over the buffers; then the odd primes in increasing order. A
+// radix-8 pass pays where it has no twiddles, first: later ones hold more
+// twiddles than the registers do, and with l large their sixteen streams at
+// power-of-two strides collide in the 8-way L1 cache. Lengths up to
+// kAllEightsMax fit in L1, where two radix-8 passes first still beat three
+// radix-4 ones. Twos paired with fives and sevens, as radix-10 and radix-14
+// passes, save a sweep each for the same arithmetic: beyond kPairAllMin as
+// many as there are, and up to it one ten where a radix-8 pass and radix 4s
+// would leave a two. An even pass goes first so that every later pass has an
+// even l, which the two-wide vector kernels need to run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;
@@ -71,13 +71,13 @@ int factorise(std::size_t n, std::uint32_t* radix) {
     if (twos == 1) {
         radix[count++] = 2;
         twos = 0;
-    } else if (whole <= kAllEightsMax) {
-        // One or two radix-4 passes first, then radix 8 throughout.
-        for (; twos % 3 != 0; twos -= 2) radix[count++] = 4;
-        for (; twos > 0; twos -= 3) radix[count++] = 8;
     } else if (twos % 2 == 1) {
         radix[count++] = 8;
         twos -= 3;
+    } else if (whole <= kAllEightsMax && twos >= 6) {
+        radix[count++] = 8;
+        radix[count++] = 8;
+        twos -= 6;
     }
     for (; twos > 0; twos -= 2) radix[count++] = 4;
     for (; tens > 0; --tens, n /= 5) radix[count++] = 10;

@@ -80,7 +80,10 @@ struct Layout {
     std::size_t part, table, tw, perm, total;
 };
 
-std::size_t chain_run(std::size_t h) { return (h + kChains - 1) / kChains; }
+// The length of each run: a multiple of 4, written four steps at a time, and
+// an odd one, so that the runs' stores, a run apart, do not all fall in one
+// set of the cache as they would at a power of two.
+std::size_t chain_run(std::size_t h) { return (((h + kChains - 1) / kChains + 3) & ~std::size_t{3}) | 4; }
 
 Layout layout(const RaderPlan& plan) {
     Layout lay{};
@@ -111,21 +114,30 @@ void powers(std::uint64_t g, std::uint64_t p, std::size_t h, std::uint32_t* perm
     const __m128d pd = _mm_set1_pd(static_cast<double>(p));
     const __m128d inv = _mm_set1_pd(1.0 / static_cast<double>(p));
     const __m128d big = _mm_set1_pd(0x1p52), zero = _mm_setzero_pd();
+    const auto step = [&](__m128d t) {
+        const __m128d v = _mm_mul_pd(t, gd);
+        const __m128d q = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(v, inv), big), big);
+        __m128d r = _mm_sub_pd(v, _mm_mul_pd(q, pd));
+        r = _mm_add_pd(r, _mm_and_pd(_mm_cmplt_pd(r, zero), pd));
+        return _mm_sub_pd(r, _mm_and_pd(_mm_cmpge_pd(r, pd), pd));
+    };
     const std::size_t run = chain_run(h);
-    __m128d t[kChains / 2];
+    __m128d t[kChains / 2];  // runs c and c + 1 in one register
     for (std::size_t c = 0; c < kChains; c += 2)
         t[c / 2] = _mm_set_pd(static_cast<double>(pow_mod(g, (c + 1) * run, p)),
                               static_cast<double>(pow_mod(g, c * run, p)));
-    for (std::size_t i = 0; i < run; ++i) {
+    for (std::size_t i = 0; i < run; i += 4) {
         for (std::size_t c = 0; c < kChains; c += 2) {
-            const __m128i both = _mm_cvttpd_epi32(t[c / 2]);
-            perm[c * run + i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(both));
-            perm[(c + 1) * run + i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(both, 4)));
-            const __m128d v = _mm_mul_pd(t[c / 2], gd);
-            const __m128d q = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(v, inv), big), big);
-            __m128d r = _mm_sub_pd(v, _mm_mul_pd(q, pd));
-            r = _mm_add_pd(r, _mm_and_pd(_mm_cmplt_pd(r, zero), pd));
-            t[c / 2] = _mm_sub_pd(r, _mm_and_pd(_mm_cmpge_pd(r, pd), pd));
+            // Four steps of both runs, turned into four consecutive values of each.
+            __m128i s[4];
+            for (__m128i& v : s) {
+                v = _mm_cvttpd_epi32(t[c / 2]);
+                t[c / 2] = step(t[c / 2]);
+            }
+            const __m128i s01 = _mm_unpacklo_epi32(s[0], s[1]), s23 = _mm_unpacklo_epi32(s[2], s[3]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(perm + c * run + i), _mm_unpacklo_epi64(s01, s23));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(perm + (c + 1) * run + i),
+                             _mm_unpackhi_epi64(s01, s23));
         }
     }
 }
