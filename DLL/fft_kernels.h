@@ -116,19 +116,22 @@ TARVEX_KERNEL void dft_odd(typename S::V* x, std::size_t r, const double* cs) {
     x[0] = y0;
 }
 
-// Length 10 as 2 x 5 by Good and Thomas's index maps, which need no twiddles
-// between the two: x[(5a + 2b) mod 10] is row a, column b, and row c, column
-// d of the result is X[(5c + 6d) mod 10].
-template <class S>
-TARVEX_KERNEL void dft10(typename S::V* x) {
-    typename S::V e[5] = {x[0], x[2], x[4], x[6], x[8]};
-    typename S::V o[5] = {x[5], x[7], x[9], x[1], x[3]};
-    dft_odd<S, 5>(e, 5, kRoots5);
-    dft_odd<S, 5>(o, 5, kRoots5);
-    constexpr int kSum[5] = {0, 6, 2, 8, 4}, kDif[5] = {5, 1, 7, 3, 9};
-    for (int d = 0; d < 5; ++d) {
-        x[kSum[d]] = S::add(e[d], o[d]);
-        x[kDif[d]] = S::sub(e[d], o[d]);
+// Length 2P for an odd P (5 or 7) as 2 x P by Good and Thomas's index maps,
+// which need no twiddles between the two: x[(P a + 2 b) mod 2P] is row a,
+// column b, and row c, column d of the result is X[(P c + (P + 1) d) mod 2P].
+template <class S, int P>
+TARVEX_KERNEL void dft_two_odd(typename S::V* x, const double* cs) {
+    typename S::V e[P], o[P];
+    for (int b = 0; b < P; ++b) {
+        e[b] = x[(2 * b) % (2 * P)];
+        o[b] = x[(P + 2 * b) % (2 * P)];
+    }
+    dft_odd<S, P>(e, P, cs);
+    dft_odd<S, P>(o, P, cs);
+    for (int d = 0; d < P; ++d) {
+        const int k = ((P + 1) * d) % (2 * P);
+        x[k] = S::add(e[d], o[d]);
+        x[(k + P) % (2 * P)] = S::sub(e[d], o[d]);
     }
 }
 
@@ -147,7 +150,9 @@ TARVEX_KERNEL void dft(typename S::V* x, std::size_t r, const double* roots) {
     } else if constexpr (R == 8) {
         dft8<S>(x);
     } else if constexpr (R == 10) {
-        dft10<S>(x);
+        dft_two_odd<S, 5>(x, kRoots5);
+    } else if constexpr (R == 14) {
+        dft_two_odd<S, 7>(x, kRoots7);
     } else {
         dft_odd<S, R>(x, r, roots);
     }
@@ -302,6 +307,7 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
             case 8: run_pass<S, 8>(st, tw, src, dst, n); break;
             case 9: run_pass<S, 9>(st, tw, src, dst, n); break;
             case 10: run_pass<S, 10>(st, tw, src, dst, n); break;
+            case 14: run_pass<S, 14>(st, tw, src, dst, n); break;
             default: run_pass<S, 0>(st, tw, src, dst, n); break;
         }
         src = dst;
