@@ -52,8 +52,8 @@ struct RootKernel {
         c = S::fmadd(u, h, one);
     }
 
-    // The roots for the indices k (each 0 <= k < n), lane by lane.
-    static void direct(V k, V n, V& re, V& im) {
+    // The roots for the indices k (each 0 <= k < n), lane by lane; inv is 1/n.
+    static void direct(V k, V n, V inv, V& re, V& im) {
         const V one = S::set1(1.0), two = S::set1(2.0);
         // 4k = q n + r: quadrant q, and r/n of the way through it. The
         // division is exact at multiples of n and otherwise rounds at most
@@ -69,7 +69,9 @@ struct RootKernel {
         // half of a quadrant is measured back from its end: t = 2(n - r)/n.
         const V r2 = S::add(r, r);
         const V back = S::le(n, r2);
-        const V t = S::div(S::select(back, S::sub(S::add(n, n), r2), r2), n);
+        // A product with 1/n, not a division, which would take as long as
+        // the whole polynomial: exact for powers of two, within an ulp else.
+        const V t = S::mul(S::select(back, S::sub(S::add(n, n), r2), r2), inv);
         V s, c;
         sincos_octant(t, s, c);
 
@@ -87,22 +89,22 @@ struct RootKernel {
 
     // The same for indices with 8k < n, in the first octant, where the
     // reduction above leaves t = 8k/n: the same operations, so the same bits.
-    static void first_octant(V k, V n, V& re, V& im) {
+    static void first_octant(V k, V inv, V& re, V& im) {
         V s, c;
         const V r = S::mul(k, S::set1(4.0));
-        sincos_octant(S::div(S::add(r, r), n), s, c);
+        sincos_octant(S::mul(S::add(r, r), inv), s, c);
         re = c;
         im = S::xor_(s, S::set1(-0.0));
     }
 
     // w[j] = root of lane j of k for j < count <= W.
     template <bool octant0>
-    static void direct_block(V k, std::size_t count, V n, Complex* w) {
+    static void direct_block(V k, std::size_t count, V n, V inv, Complex* w) {
         V re, im;
         if (octant0)
-            first_octant(k, n, re, im);
+            first_octant(k, inv, re, im);
         else
-            direct(k, n, re, im);
+            direct(k, n, inv, re, im);
         if (count == W) {
             S::interleave(&w[0].re, re, im);
         } else {
@@ -142,6 +144,7 @@ struct RootKernel {
         while (row64 * row64 < n) row64 *= 2;
         const auto row = static_cast<std::size_t>(row64);
         const V nv = S::set1(static_cast<double>(n));
+        const V inv = S::div(S::set1(1.0), nv);
         // Indices advance as doubles (exact below 2^53): converting an integer
         // in the loop would tie each block to the registers of the last one.
         const V step = S::set1(static_cast<double>(W));
@@ -153,20 +156,20 @@ struct RootKernel {
         // chains of operations, which then overlap the work in between.
         Complex heads[2][W];
         V head = S::mul(S::iota(1.0), S::set1(static_cast<double>(row)));
-        if (rows > 1) direct_block<false>(head, rows - 1 < W ? rows - 1 : W, nv, heads[0]);
+        if (rows > 1) direct_block<false>(head, rows - 1 < W ? rows - 1 : W, nv, inv, heads[0]);
         V k = S::iota(0.0);
         if (8 * static_cast<std::uint64_t>(first) <= n) {
             for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
-                direct_block<true>(k, first - j < W ? first - j : W, nv, w + j);
+                direct_block<true>(k, first - j < W ? first - j : W, nv, inv, w + j);
         } else {
             for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
-                direct_block<false>(k, first - j < W ? first - j : W, nv, w + j);
+                direct_block<false>(k, first - j < W ? first - j : W, nv, inv, w + j);
         }
         for (std::size_t a = 1, block = 0; a < rows; a += W, ++block) {
             const std::size_t next = a + W;
             if (next < rows) {
                 head = S::add(head, row_step);
-                direct_block<false>(head, rows - next < W ? rows - next : W, nv,
+                direct_block<false>(head, rows - next < W ? rows - next : W, nv, inv,
                                     heads[(block + 1) % 2]);
             }
             const std::size_t c = rows - a < W ? rows - a : W;
