@@ -282,6 +282,21 @@ struct BinKernel {
             return unpack_pairs(z + k, z + (m - k - (W - 1)), roots + k);
         };
 
+        // Bins 0 and m, real, from z[0]; for even m, bin m/2 is conj z[m/2].
+        // First, so that their square roots or arctangents finish while the
+        // pairs are worked on, not after the last of them.
+        spectrum[0] = single<mode>(z[0].re + z[0].im, 0.0, 1.0 / nos);
+        frequency[0] = rate_step * 0.0;
+        spectrum[m] = single<mode>(z[0].re - z[0].im, 0.0, 2.0 / nos);
+        frequency[m] = rate_step * m;
+        if (m % 2 == 0) {
+            const std::uint32_t p = m / 2;
+            spectrum[p] = single<mode>(z[p].re, -z[p].im, 2.0 / nos);
+            frequency[p] = rate_step * p;
+            spectrum[nos - p] = mirror(spectrum[p]);
+            frequency[nos - p] = rate_step * (nos - p);
+        }
+
         // Pairs 1 <= k < m - k, W at a time, each block unpacked while the
         // one before finishes (its square roots or arctangents take long),
         // and a last block that overlaps the one before, giving the same bits.
@@ -325,18 +340,6 @@ struct BinKernel {
                 spectrum[nos - q] = mirror(hv[j]);
                 frequency[nos - q] = rate_step * (nos - q);
             }
-        }
-        // Bins 0 and m, real, from z[0]; for even m, bin m/2 is conj z[m/2].
-        spectrum[0] = single<mode>(z[0].re + z[0].im, 0.0, 1.0 / nos);
-        frequency[0] = rate_step * 0.0;
-        spectrum[m] = single<mode>(z[0].re - z[0].im, 0.0, 2.0 / nos);
-        frequency[m] = rate_step * m;
-        if (m % 2 == 0) {
-            const std::uint32_t p = m / 2;
-            spectrum[p] = single<mode>(z[p].re, -z[p].im, 2.0 / nos);
-            frequency[p] = rate_step * p;
-            spectrum[nos - p] = mirror(spectrum[p]);
-            frequency[nos - p] = rate_step * (nos - p);
         }
     }
 
