@@ -10,8 +10,6 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
     return tarvex::run_mixed<Avx2>(plan, tw, in, a, b);
 }
 
-void unpack_real(double* z, std::size_t m, const double* w) { tarvex::unpack_real<Avx2>(z, m, w); }
-
 void conj_product(double* a, const double* b, std::size_t count, double c) {
     tarvex::conj_product<Avx2>(a, b, count, c);
 }

@@ -13,7 +13,6 @@ namespace tarvex {
 #define TARVEX_FFT_ISA_DECLARATIONS                                                   \
     double* run_mixed(const MixedPlan& plan, const double* tw, const double* in,      \
                       double* a, double* b);                                          \
-    void unpack_real(double* z, std::size_t m, const double* w);                      \
     void conj_product(double* a, const double* b, std::size_t count, double c);
 
 namespace sse2 {

@@ -1,4 +1,4 @@
-// The radix passes, the real-input unpacking and the pointwise products,
+// The radix passes and the pointwise products,
 // written once against a vector layer S (simd_sse2.h, simd_avx2.h). Each
 // instruction set's source includes its layer and then this header, so that
 // the baseline and the vector paths run the same algorithm. Everything here
@@ -116,19 +116,22 @@ TARVEX_KERNEL void dft_odd(typename S::V* x, std::size_t r, const double* cs) {
     x[0] = y0;
 }
 
-// Length 10 as 2 x 5 by Good and Thomas's index maps, which need no twiddles
-// between the two: x[(5a + 2b) mod 10] is row a, column b, and row c, column
-// d of the result is X[(5c + 6d) mod 10].
-template <class S>
-TARVEX_KERNEL void dft10(typename S::V* x) {
-    typename S::V e[5] = {x[0], x[2], x[4], x[6], x[8]};
-    typename S::V o[5] = {x[5], x[7], x[9], x[1], x[3]};
-    dft_odd<S, 5>(e, 5, kRoots5);
-    dft_odd<S, 5>(o, 5, kRoots5);
-    constexpr int kSum[5] = {0, 6, 2, 8, 4}, kDif[5] = {5, 1, 7, 3, 9};
-    for (int d = 0; d < 5; ++d) {
-        x[kSum[d]] = S::add(e[d], o[d]);
-        x[kDif[d]] = S::sub(e[d], o[d]);
+// Length 2P for an odd P (5 or 7) as 2 x P by Good and Thomas's index maps,
+// which need no twiddles between the two: x[(P a + 2 b) mod 2P] is row a,
+// column b, and row c, column d of the result is X[(P c + (P + 1) d) mod 2P].
+template <class S, int P>
+TARVEX_KERNEL void dft_two_odd(typename S::V* x, const double* cs) {
+    typename S::V e[P], o[P];
+    for (int b = 0; b < P; ++b) {
+        e[b] = x[(2 * b) % (2 * P)];
+        o[b] = x[(P + 2 * b) % (2 * P)];
+    }
+    dft_odd<S, P>(e, P, cs);
+    dft_odd<S, P>(o, P, cs);
+    for (int d = 0; d < P; ++d) {
+        const int k = ((P + 1) * d) % (2 * P);
+        x[k] = S::add(e[d], o[d]);
+        x[(k + P) % (2 * P)] = S::sub(e[d], o[d]);
     }
 }
 
@@ -147,7 +150,9 @@ TARVEX_KERNEL void dft(typename S::V* x, std::size_t r, const double* roots) {
     } else if constexpr (R == 8) {
         dft8<S>(x);
     } else if constexpr (R == 10) {
-        dft10<S>(x);
+        dft_two_odd<S, 5>(x, kRoots5);
+    } else if constexpr (R == 14) {
+        dft_two_odd<S, 7>(x, kRoots7);
     } else {
         dft_odd<S, R>(x, r, roots);
     }
@@ -302,46 +307,13 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
             case 8: run_pass<S, 8>(st, tw, src, dst, n); break;
             case 9: run_pass<S, 9>(st, tw, src, dst, n); break;
             case 10: run_pass<S, 10>(st, tw, src, dst, n); break;
+            case 14: run_pass<S, 14>(st, tw, src, dst, n); break;
             default: run_pass<S, 0>(st, tw, src, dst, n); break;
         }
         src = dst;
         dst = dst == a ? b : a;
     }
     return dst == a ? b : a;
-}
-
-// From Z, the length-m transform of z[j] = x[2j] + i x[2j+1], the first m+1
-// bins of the length-2m transform of x, in place (z holds m+1 values):
-//   X[k] = E - i W^k O,  X[m-k] = conj(E + i W^k O),
-//   E = (Z[k] + conj Z[m-k]) / 2,  O = (Z[k] - conj Z[m-k]) / 2,  W = e^(-i pi/m).
-// w[k] = W^k for k = 0 .. m/2.
-template <class T>
-TARVEX_KERNEL void unpack_pair(double* z, std::size_t m, const double* w, std::size_t k) {
-    using V = typename T::V;
-    constexpr std::size_t width = T::width;
-    double* lo = z + 2 * k;
-    double* hi = z + 2 * (m - k - (width - 1));
-    const V a = T::load(lo);
-    const V b = T::conj(T::reverse(T::load(hi)));
-    const V e = T::scale(T::add(a, b), 0.5);
-    const V o = T::scale(T::sub(a, b), 0.5);
-    const V t = T::mul_neg_i(T::cmul(T::load(w + 2 * k), o));
-    T::store(lo, T::add(e, t));
-    T::store(hi, T::reverse(T::conj(T::sub(e, t))));
-}
-
-template <class S>
-void unpack_real(double* z, std::size_t m, const double* w) {
-    const double re = z[0], im = z[1];
-    z[0] = re + im;
-    z[1] = 0.0;
-    z[2 * m] = re - im;
-    z[2 * m + 1] = 0.0;
-    const std::size_t h = (m - 1) / 2;  // pairs (k, m-k) with k < m-k
-    std::size_t k = 1;
-    for (; k + S::width - 1 <= h; k += S::width) unpack_pair<S>(z, m, w, k);
-    for (; k <= h; ++k) unpack_pair<typename S::Narrow>(z, m, w, k);
-    if (m % 2 == 0 && m > 0) z[2 * (m / 2) + 1] = -z[2 * (m / 2) + 1];
 }
 
 // a[k] = conj(a[k] b[k]) * c for k < count.

@@ -10,8 +10,6 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
     return tarvex::run_mixed<Sse2>(plan, tw, in, a, b);
 }
 
-void unpack_real(double* z, std::size_t m, const double* w) { tarvex::unpack_real<Sse2>(z, m, w); }
-
 void conj_product(double* a, const double* b, std::size_t count, double c) {
     tarvex::conj_product<Sse2>(a, b, count, c);
 }

@@ -23,6 +23,7 @@ double pass_cost(std::size_t r) {
         case 4: return 8.5;
         case 8: return 12.0;
         case 10: return 20.0;
+        case 14: return 25.0;
         default: return 2.0 * static_cast<double>(r) + 6.0;
     }
 }
@@ -30,6 +31,11 @@ double pass_cost(std::size_t r) {
 // Lengths up to this keep both buffers in the 32 KiB L1 cache, where radix-8
 // passes cost nothing in conflicts.
 constexpr std::size_t kAllEightsMax = 1024;
+
+// Up to this length (4096 real samples) the buffers stay in L1 and L2, where
+// a pass costs more in arithmetic than in its sweep, and radix-10 passes, with
+// their many twiddles, win only in one case.
+constexpr std::size_t kPairAllMin = 2048;
 
 // The radices of n: the power of two as radix-4 passes, with one radix-8 pass
 // first when the exponent is odd (a lone 2 when it is 1); then the threes in
@@ -39,16 +45,28 @@ constexpr std::size_t kAllEightsMax = 1024;
 // twiddles than the registers do, and with l large their sixteen streams at
 // power-of-two strides collide in the 8-way L1 cache. Lengths up to
 // kAllEightsMax fit in L1, where two radix-8 passes first still beat three
-// radix-4 ones. A power-of-two pass goes first so that every later pass has
-// an even l, which the two-wide vector kernels need to run without a tail.
+// radix-4 ones. Twos paired with fives and sevens, as radix-10 and radix-14
+// passes, save a sweep each for the same arithmetic: beyond kPairAllMin as
+// many as there are, and up to it one ten where a radix-8 pass and radix 4s
+// would leave a two. An even pass goes first so that every later pass has an
+// even l, which the two-wide vector kernels need to run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;
     int twos = 0;
-    bool ten = false;
     while (n % 2 == 0) {
         n /= 2;
         ++twos;
+    }
+    int tens = 0, fourteens = 0;
+    if (whole > kPairAllMin) {
+        for (std::size_t m = n; tens < twos && m % 5 == 0; m /= 5) ++tens;
+        twos -= tens;
+        for (std::size_t m = n; fourteens < twos && m % 7 == 0; m /= 7) ++fourteens;
+        twos -= fourteens;
+    } else if (whole > kAllEightsMax && twos >= 4 && twos % 2 == 0 && n % 5 == 0) {
+        tens = 1;  // after a radix-8 pass and radix 4s
+        --twos;
     }
     if (twos == 1) {
         radix[count++] = 2;
@@ -60,18 +78,10 @@ int factorise(std::size_t n, std::uint32_t* radix) {
         radix[count++] = 8;
         radix[count++] = 8;
         twos -= 6;
-    } else if (twos >= 4 && n % 5 == 0) {
-        // An even power of two and a five: radix 8, radix 4s and one radix
-        // 10, a pass fewer than radix 4s and 5 alone.
-        radix[count++] = 8;
-        twos -= 4;
-        ten = true;
     }
     for (; twos > 0; twos -= 2) radix[count++] = 4;
-    if (ten) {
-        radix[count++] = 10;
-        n /= 5;
-    }
+    for (; tens > 0; --tens, n /= 5) radix[count++] = 10;
+    for (; fourteens > 0; --fourteens, n /= 7) radix[count++] = 14;
     for (; n % 9 == 0; n /= 9) radix[count++] = 9;
     for (std::size_t p = 3; p * p <= n; p += 2) {
         while (n % p == 0) {
