@@ -144,6 +144,11 @@ constexpr std::size_t kFineMax = 128;
 
 MixedPlan mixed_plan(std::size_t n) {
     MixedPlan plan;
+    mixed_plan(n, plan);
+    return plan;
+}
+
+void mixed_plan(std::size_t n, MixedPlan& plan) {
     plan.n = n;
     std::uint32_t radix[kMaxStages];
     plan.count = n > 1 ? factorise(n, radix) : 0;
@@ -170,7 +175,6 @@ MixedPlan mixed_plan(std::size_t n) {
         l *= st.radix;
     }
     plan.tw_doubles = at;
-    return plan;
 }
 
 namespace {

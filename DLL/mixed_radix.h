@@ -50,6 +50,10 @@ double mixed_cost(std::size_t n);
 // about n/3 values in all.
 MixedPlan mixed_plan(std::size_t n);
 
+// The same into plan, for a plan kept inside another structure: a plan is
+// over a kilobyte, and copying it costs a short transform a few percent.
+void mixed_plan(std::size_t n, MixedPlan& plan);
+
 // Fills the plan's twiddle table, plan.tw_doubles doubles. A pass whose roots
 // are all among base[t] = e^(-2 pi i t / base_n), t < base_count, copies them
 // from there (pass nullptr for none); the others are computed.

@@ -26,14 +26,16 @@ enum class Method {
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
 };
 
-// The method and the scratch block of one length. The plans themselves are
-// rebuilt where they are used, so that only one is ever on the stack.
+// The method and the scratch block of one length. The mixed-radix plan, which
+// sizes the block, is kept for the run: a short transform would otherwise pay
+// for it twice. The padded and prime methods rebuild theirs where they run.
 struct Layout {
     Method method = Method::packed;
     std::size_t len = 0;      // length of the complex transform
     std::size_t bins = 0;     // bins it must deliver
     std::size_t buffer = 0;   // doubles in each mixed-radix buffer
     std::size_t doubles = 0;  // the whole scratch block, 0 when too large
+    MixedPlan plan;           // packed and complex only
 };
 
 std::size_t align8(std::uint64_t doubles) {
@@ -68,7 +70,8 @@ Layout layout(std::size_t n) {
     const double padded_cost = padded != 0 ? bluestein_cost(padded) : 1e300;
     if (dedicated || (mixed_supported(lay.len) && mixed_cost(lay.len) <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
-        const std::size_t tw = mixed_plan(lay.len).tw_doubles;
+        mixed_plan(lay.len, lay.plan);
+        const std::size_t tw = lay.plan.tw_doubles;
         // The unpacking's table of roots also serves the passes.
         lay.buffer = align8(2 * static_cast<std::uint64_t>(lay.len));
         const std::uint64_t table = even ? align8(2 * static_cast<std::uint64_t>(unpack_roots_count(n))) : 0;
@@ -105,7 +108,7 @@ RealSpectrum real_dft(const double* x, std::size_t n, void** block) {
     const double* roots = nullptr;
     switch (lay.method) {
         case Method::packed: {
-            const MixedPlan plan = mixed_plan(lay.len);
+            const MixedPlan& plan = lay.plan;
             double* a = work;
             double* b = work + lay.buffer;
             double* tw = work + 2 * lay.buffer;
@@ -117,7 +120,7 @@ RealSpectrum real_dft(const double* x, std::size_t n, void** block) {
             break;
         }
         case Method::complex: {
-            const MixedPlan plan = mixed_plan(lay.len);
+            const MixedPlan& plan = lay.plan;
             double* a = work;
             double* b = work + lay.buffer;
             double* tw = work + 2 * lay.buffer;
