@@ -6,8 +6,8 @@
 // sign, so with y[b] = x[g^b] and r[d] = cos(2 pi g^d / p) - sin(2 pi g^d / p),
 // the real correlation q[a] = sum_b y[b] r[a + b] gives
 //   Re c[a] = (q[a] + q[a+H]) / 2,   Im c[a] = (q[a] - q[a+H]) / 2.
-// q costs three real transforms (each a complex one of half the length), about
-// a third of the work of correlating with the complex roots themselves. y and
+// q costs three real transforms (each a complex one of half the length), three
+// fifths of the work of correlating with the complex roots themselves. y and
 // r are transformed apart, so that neither one's rounding swamps the other
 // when their sizes differ. And since X[p - k] is conj X[k], c[a] for a < H
 // gives every bin up to (p-1)/2.
@@ -31,7 +31,9 @@ namespace {
 
 constexpr std::size_t kChains = 32;
 
-std::uint64_t align8(std::uint64_t doubles) { return (doubles + 7) & ~static_cast<std::uint64_t>(7); }
+std::uint64_t align8(std::uint64_t doubles) {
+    return (doubles + 7) & ~static_cast<std::uint64_t>(7);
+}
 
 std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t p) {
     std::uint64_t r = 1;
@@ -83,14 +85,17 @@ struct Layout {
 // The length of each run: a multiple of 4, written four steps at a time, and
 // an odd one, so that the runs' stores, a run apart, do not all fall in one
 // set of the cache as they would at a power of two.
-std::size_t chain_run(std::size_t h) { return (((h + kChains - 1) / kChains + 3) & ~std::size_t{3}) | 4; }
+std::size_t chain_run(std::size_t h) {
+    return (((h + kChains - 1) / kChains + 3) & ~std::size_t{3}) | 4;
+}
 
 Layout layout(const RaderPlan& plan) {
     Layout lay{};
     if (plan.conv == 0) return lay;
     const std::uint64_t m = plan.conv;
     const std::uint64_t part = align8(m + 2);
-    const std::uint64_t table = align8(2 * static_cast<std::uint64_t>(unpack_roots_count(plan.conv)));
+    const std::uint64_t table =
+        align8(2 * static_cast<std::uint64_t>(unpack_roots_count(plan.conv)));
     const std::uint64_t perm = (kChains * chain_run((plan.p - 1) / 2) + 1) / 2;
     const std::uint64_t total = 4 * part + table + plan.half.tw_doubles + perm;
     if (total > SIZE_MAX / sizeof(double)) return lay;
@@ -145,7 +150,8 @@ void powers(std::uint64_t g, std::uint64_t p, std::size_t h, std::uint32_t* perm
         for (std::size_t c = 0; c < kChains; c += 2) {
             const __m128i s01 = _mm_unpacklo_epi32(s[0][c / 2], s[1][c / 2]);
             const __m128i s23 = _mm_unpacklo_epi32(s[2][c / 2], s[3][c / 2]);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(perm + c * run + i), _mm_unpacklo_epi64(s01, s23));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(perm + c * run + i),
+                             _mm_unpacklo_epi64(s01, s23));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(perm + (c + 1) * run + i),
                              _mm_unpackhi_epi64(s01, s23));
         }
