@@ -24,6 +24,7 @@ double pass_cost(std::size_t r) {
         case 8: return 12.0;
         case 10: return 20.0;
         case 14: return 25.0;
+        case 16: return 16.0;
         default: return 2.0 * static_cast<double>(r) + 6.0;
     }
 }
@@ -36,6 +37,11 @@ constexpr std::size_t kAllEightsMax = 1024;
 // a pass costs more in arithmetic than in its sweep, and radix-10 passes, with
 // their many twiddles, win only in one case.
 constexpr std::size_t kPairAllMin = 2048;
+
+// Above this, up to kAllEightsMax, a power of two ends on one radix-16 pass
+// in place of two radix-4 ones: its buffers and input no longer fit in L1
+// together, and that last pass saves a sweep over them.
+constexpr std::size_t kSixteenLastMin = 512;
 
 // The radices of n: the power of two as radix-4 passes, with one radix-8 pass
 // first when the exponent is odd (a lone 2 when it is 1); then the threes in
@@ -79,7 +85,9 @@ int factorise(std::size_t n, std::uint32_t* radix) {
         radix[count++] = 8;
         twos -= 6;
     }
-    for (; twos > 0; twos -= 2) radix[count++] = 4;
+    const bool sixteen = n == 1 && whole > kSixteenLastMin && whole <= kAllEightsMax && twos >= 4;
+    for (; twos > (sixteen ? 4 : 0); twos -= 2) radix[count++] = 4;
+    if (sixteen) radix[count++] = 16;
     for (; tens > 0; --tens, n /= 5) radix[count++] = 10;
     for (; fourteens > 0; --fourteens, n /= 7) radix[count++] = 14;
     for (; n % 9 == 0; n /= 9) radix[count++] = 9;
@@ -168,7 +176,7 @@ void mixed_plan(std::size_t n, MixedPlan& plan) {
             st.coarse = at;
             at = align8(at + 2 * (l / fine));
         } else if (l > 1) {
-            at = align8(at + 2 * l);
+            at = align8(at + (st.radix == 16 ? 4 : 2) * l);
         }
         st.roots = at;
         if (has_roots(st.radix)) at = align8(at + 2 * st.radix);
@@ -212,6 +220,15 @@ void mixed_twiddles(const MixedPlan& plan, double* tw, const double* base, std::
                 strided_copy(base, step, l, tw + st.tw);
             } else {
                 unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));
+            }
+            if (r == 16) {
+                // and W_{big/4}^k, k < l, after them
+                double* tw4 = tw + st.tw + 2 * l;
+                if (copy && (l - 1) * 4 * step < base_count) {
+                    strided_copy(base, 4 * step, l, tw4);
+                } else {
+                    unit_roots(big / 4, l, reinterpret_cast<Complex*>(tw4));
+                }
             }
         }
         if (has_roots(r)) {
