@@ -84,9 +84,6 @@ TARVEX_KERNEL void dft8(typename S::V* x) {
     x[7] = S::sub(e3, o3);
 }
 
-// Length 16 as 4 x 4: x[b + 4a] through a length-4 DFT over a for each b,
-// times W_16^(bc), then a length-4 DFT over b gives X[c + 4d]. The twiddles
-// between the two are constants, so the whole stays in registers.
 // The second half of a length-16 DFT done as 4 x 4: x[b + 4c] holds row c
 // of the length-4 DFT of column b; multiplied by W_16^(bc), a length-4 DFT
 // over b gives X[c + 4d]. The twiddles between the two halves are constants,
@@ -210,6 +207,20 @@ TARVEX_KERNEL void clear_generic(typename T::V* x) {
     }
 }
 
+// p + step, hidden from the optimiser. A pass walks r streams in and r out;
+// left to itself the compiler keeps one offset per stream, more than there
+// are registers, and reloads them from the stack for every access. Stepping
+// one pointer from stream to stream costs an addition instead. The first
+// pass keeps its offsets: stepping there measured 1-2% slower at 1024 samples.
+template <class P>
+TARVEX_KERNEL P next_stream(P p, std::size_t step) {
+    p += step;
+#if defined(__GNUC__)
+    __asm__("" : "+r"(p));
+#endif
+    return p;
+}
+
 // The first pass (l = 1) has no twiddles; it runs across j, where the inputs
 // are contiguous and each lane's outputs lie r apart.
 template <class T, int R>
@@ -252,12 +263,13 @@ TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::
     const double* src = in + 2 * (k + l * j);
     x[0] = T::load(src);
     for (std::size_t q = 1; q < r; ++q) {
-        const V v = T::load(src + 2 * q * s);
+        src = next_stream(src, 2 * s);
+        const V v = T::load(src);
         x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
     }
     dft<T, R>(x, r, roots);
     double* dst = out + 2 * (k + l * r * j);
-    for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * p * l, x[p]);
+    for (std::size_t p = 0; p < r; ++p, dst = next_stream(dst, 2 * l)) T::store(dst, x[p]);
 }
 
 // Columns k .. k + width - 1 of groups j0 .. j1 - 1 of a later pass, whose
@@ -289,8 +301,8 @@ TARVEX_KERNEL void column16(const double* in, double* out, std::size_t k, std::s
     for (std::size_t j = j0; j < j1; ++j) {
         const double* src = in + 2 * (k + l * j);
         V x[16];
-        for (int q = 0; q < 16; ++q) {
-            const V v = T::load(src + 2 * q * s);
+        for (int q = 0; q < 16; ++q, src = next_stream(src, 2 * s)) {
+            const V v = T::load(src);
             const int a = q / 4;
             x[q] = a == 0 ? v : T::mul_add(v, ar[a], T::mul(T::swap(v), ai[a]));
         }
@@ -302,7 +314,7 @@ TARVEX_KERNEL void column16(const double* in, double* out, std::size_t k, std::s
         }
         dft16_second<T>(x);
         double* dst = out + 2 * (k + l * 16 * j);
-        for (int p = 0; p < 16; ++p) T::store(dst + 2 * p * l, x[p]);
+        for (int p = 0; p < 16; ++p, dst = next_stream(dst, 2 * l)) T::store(dst, x[p]);
     }
 }
 
