@@ -38,10 +38,11 @@ constexpr std::size_t kAllEightsMax = 1024;
 // their many twiddles, win only in one case.
 constexpr std::size_t kPairAllMin = 2048;
 
-// Above this, up to kAllEightsMax, a power of two ends on one radix-16 pass
-// in place of two radix-4 ones: its buffers and input no longer fit in L1
-// together, and that last pass saves a sweep over them.
-constexpr std::size_t kSixteenLastMin = 512;
+// Above this a power of two takes radix-16 passes (two radix-4 steps in
+// registers, column16) after its first pass or two: each saves a sweep over
+// the buffers for the same arithmetic as two radix-4 passes. Below it the
+// buffers sit in L1, where the sweep costs little and radix-8 passes win.
+constexpr std::size_t kSixteensMin = 256;
 
 // The radices of n: the power of two as radix-4 passes, with one radix-8 pass
 // first when the exponent is odd (a lone 2 when it is 1); then the threes in
@@ -54,8 +55,15 @@ constexpr std::size_t kSixteenLastMin = 512;
 // radix-4 ones. Twos paired with fives and sevens, as radix-10 and radix-14
 // passes, save a sweep each for the same arithmetic: beyond kPairAllMin as
 // many as there are, and up to it one ten where a radix-8 pass and radix 4s
-// would leave a two. An even pass goes first so that every later pass has an
-// even l, which the two-wide vector kernels need to run without a tail.
+// would leave a two. A power of two above kSixteensMin goes as one radix-8
+// pass first (two when the exponent is even: at l = 8 a radix-8 pass still
+// has few enough streams), then a radix-4 pass where the rest leaves a two,
+// then radix-16 passes: 2048 points as 8, 16, 16, 2^19 as 8, 16, 16, 16, 16.
+// Against radix-4 passes alone that measured 10-12% faster from 2048 to
+// 65536 points and 20% at 2^19; the radix-4 pass ahead of the 16s was 5%
+// faster at 512 points than after them. An even pass goes first so that
+// every later pass has an even l, which the two-wide vector kernels need to
+// run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;
@@ -74,20 +82,26 @@ int factorise(std::size_t n, std::uint32_t* radix) {
         tens = 1;  // after a radix-8 pass and radix 4s
         --twos;
     }
+    const bool sixteens = n == 1 && whole > kSixteensMin;
     if (twos == 1) {
         radix[count++] = 2;
         twos = 0;
     } else if (twos % 2 == 1) {
         radix[count++] = 8;
         twos -= 3;
-    } else if (whole <= kAllEightsMax && twos >= 6) {
+    } else if ((whole <= kAllEightsMax || sixteens) && twos >= 6) {
         radix[count++] = 8;
         radix[count++] = 8;
         twos -= 6;
     }
-    const bool sixteen = n == 1 && whole > kSixteenLastMin && whole <= kAllEightsMax && twos >= 4;
-    for (; twos > (sixteen ? 4 : 0); twos -= 2) radix[count++] = 4;
-    if (sixteen) radix[count++] = 16;
+    if (sixteens) {
+        if (twos % 4 == 2) {
+            radix[count++] = 4;
+            twos -= 2;
+        }
+        for (; twos > 0; twos -= 4) radix[count++] = 16;
+    }
+    for (; twos > 0; twos -= 2) radix[count++] = 4;
     for (; tens > 0; --tens, n /= 5) radix[count++] = 10;
     for (; fourteens > 0; --fourteens, n /= 7) radix[count++] = 14;
     for (; n % 9 == 0; n /= 9) radix[count++] = 9;

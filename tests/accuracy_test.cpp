@@ -60,7 +60,7 @@ std::vector<std::size_t> lengths() {
                           72u, 81u, 96u, 100u, 120u, 125u, 128u, 210u, 216u, 243u, 256u, 343u, 360u,
                           384u, 420u, 480u, 500u, 512u, 625u, 640u, 729u, 1000u, 1024u, 1029u,
                           1125u, 1323u, 2048u, 2187u, 2401u, 2520u, 2560u, 3125u, 4000u, 4096u,
-                          5600u,
+                          5600u, 8192u,
                           // primes and prime powers past the small radices
                           67u, 71u, 89u, 97u, 101u, 103u, 121u, 127u, 131u, 169u, 251u, 257u, 289u,
                           509u, 521u, 1021u, 1031u, 2039u, 2053u, 4093u, 4099u,
