@@ -60,10 +60,10 @@ constexpr std::size_t kSixteensMin = 256;
 // has few enough streams), then a radix-4 pass where the rest leaves a two,
 // then radix-16 passes: 2048 points as 8, 16, 16, 2^19 as 8, 16, 16, 16, 16.
 // Against radix-4 passes alone that measured 10-12% faster from 2048 to
-// 65536 points and 20% at 2^19; the radix-4 pass ahead of the 16s was 5%
-// faster at 512 points than after them. An even pass goes first so that
-// every later pass has an even l, which the two-wide vector kernels need to
-// run without a tail.
+// 65536 points and 20% at 2^19; at 512 points it is within noise of three
+// radix-8 passes. Other orders (the 16s first, or the radix-4 pass last)
+// measured no faster. An even pass goes first so that every later pass has
+// an even l, which the two-wide vector kernels need to run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;
