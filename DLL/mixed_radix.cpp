@@ -32,11 +32,6 @@ double pass_cost(std::size_t r) {
 // passes cost nothing in conflicts.
 constexpr std::size_t kAllEightsMax = 1024;
 
-// Up to this length (4096 real samples) the buffers stay in L1 and L2, where
-// a pass costs more in arithmetic than in its sweep, and radix-10 passes, with
-// their many twiddles, win only in one case.
-constexpr std::size_t kPairAllMin = 2048;
-
 // The radices of n: the power of two as radix-4 passes, with one radix-8 pass
 // first when the exponent is odd (a lone 2 when it is 1); then the threes in
 // pairs as radix-9 passes, which do the arithmetic of two radix-3 passes in
@@ -45,11 +40,14 @@ constexpr std::size_t kPairAllMin = 2048;
 // twiddles than the registers do, and with l large their sixteen streams at
 // power-of-two strides collide in the 8-way L1 cache. Lengths up to
 // kAllEightsMax fit in L1, where two radix-8 passes first still beat three
-// radix-4 ones. Twos paired with fives and sevens, as radix-10 and radix-14
-// passes, save a sweep each for the same arithmetic: beyond kPairAllMin as
-// many as there are, and up to it one ten where a radix-8 pass and radix 4s
-// would leave a two. An even pass goes first so that every later pass has an
-// even l, which the two-wide vector kernels need to run without a tail.
+// radix-4 ones. Twos pair with fives and then sevens, as radix-10 and
+// radix-14 passes, as many as there are, where that leaves the power of two
+// fewer passes: the sweep saved pays at every length now that the five-point
+// butterfly is cheap, while a radix-10 pass in place of a radix-5 one that
+// saves none is slower. A pairing that would leave a lone two, a pass of its
+// own for little work, leaves that two its partner, for a radix-4 pass. An
+// even pass goes first so that every later pass has an even l, which the
+// two-wide vector kernels need to run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;
@@ -59,15 +57,18 @@ int factorise(std::size_t n, std::uint32_t* radix) {
         ++twos;
     }
     int tens = 0, fourteens = 0;
-    if (whole > kPairAllMin) {
-        for (std::size_t m = n; tens < twos && m % 5 == 0; m /= 5) ++tens;
-        twos -= tens;
-        for (std::size_t m = n; fourteens < twos && m % 7 == 0; m /= 7) ++fourteens;
-        twos -= fourteens;
-    } else if (whole > kAllEightsMax && twos >= 4 && twos % 2 == 0 && n % 5 == 0) {
-        tens = 1;  // after a radix-8 pass and radix 4s
-        --twos;
+    for (std::size_t m = n; tens < twos && m % 5 == 0; m /= 5) ++tens;
+    for (std::size_t m = n; tens + fourteens < twos && m % 7 == 0; m /= 7) ++fourteens;
+    if (twos >= 2 && twos - tens - fourteens == 1) {
+        if (fourteens > 0)
+            --fourteens;
+        else
+            --tens;
     }
+    // Passes of 2^t alone: a 2, 4 or 8 for t up to 3, then one more per 4.
+    const auto power_passes = [](int t) { return t <= 3 ? (t > 0 ? 1 : 0) : (t - 2) / 2 + 1; };
+    if (power_passes(twos - tens - fourteens) == power_passes(twos)) tens = fourteens = 0;
+    twos -= tens + fourteens;
     if (twos == 1) {
         radix[count++] = 2;
         twos = 0;
