@@ -31,11 +31,6 @@ namespace {
 // cos and sin of 2 pi t / r for t = 0 .. r-1, interleaved.
 constexpr double kRoots3[] = {1.0, 0.0, -0.5, 0.86602540378443864676,
                               -0.5, -0.86602540378443864676};
-constexpr double kRoots5[] = {1.0, 0.0,
-                              0.30901699437494742410, 0.95105651629515357212,
-                              -0.80901699437494742410, 0.58778525229247312917,
-                              -0.80901699437494742410, -0.58778525229247312917,
-                              0.30901699437494742410, -0.95105651629515357212};
 constexpr double kRoots7[] = {1.0, 0.0,
                               0.62348980185873353053, 0.78183148246802980871,
                               -0.22252093395631440429, 0.97492791218182360702,
@@ -154,18 +149,50 @@ TARVEX_KERNEL void dft_odd(typename S::V* x, std::size_t r, const double* cs) {
     x[0] = y0;
 }
 
+// Length 5 with five multiplications where the sums above take eight: on
+// processors that multiply on half their vector ports, those are what a pass
+// waits for. With a_q, b_q = x[q] +- x[5-q] and t = a_1 + a_2, the cosine
+// parts are x0 - t/4 +- (c1 - c2)/2 (a_1 - a_2); the sine parts share
+// s1 (b_1 + b_2). The factor -i goes into the sine constants as (s, -s) after
+// a swap of b_q, so it costs no sign flips.
+template <class S>
+TARVEX_KERNEL void dft5(typename S::V* x) {
+    constexpr double kHalfCosDiff = 0.55901699437494742410;  // (cos(2pi/5) - cos(4pi/5)) / 2
+    constexpr double kSin1 = 0.95105651629515357212;         // sin(2pi/5)
+    constexpr double kSin2 = 0.58778525229247312917;         // sin(4pi/5)
+    const auto a1 = S::add(x[1], x[4]), b1 = S::swap(S::sub(x[1], x[4]));
+    const auto a2 = S::add(x[2], x[3]), b2 = S::swap(S::sub(x[2], x[3]));
+    const auto t = S::add(a1, a2);
+    const auto m0 = S::madd(x[0], t, -0.25);
+    const auto m1 = S::scale(S::sub(a1, a2), kHalfCosDiff);
+    const auto r1 = S::add(m0, m1), r2 = S::sub(m0, m1);
+    const auto m = S::mul(S::add(b1, b2), S::splat_conj(kSin1));
+    const auto u1 = S::mul_add(b2, S::splat_conj(kSin2 - kSin1), m);
+    const auto u2 = S::mul_sub(b1, S::splat_conj(kSin1 + kSin2), m);
+    x[0] = S::add(x[0], t);
+    x[1] = S::add(r1, u1);
+    x[4] = S::sub(r1, u1);
+    x[2] = S::add(r2, u2);
+    x[3] = S::sub(r2, u2);
+}
+
 // Length 2P for an odd P (5 or 7) as 2 x P by Good and Thomas's index maps,
 // which need no twiddles between the two: x[(P a + 2 b) mod 2P] is row a,
 // column b, and row c, column d of the result is X[(P c + (P + 1) d) mod 2P].
 template <class S, int P>
-TARVEX_KERNEL void dft_two_odd(typename S::V* x, const double* cs) {
+TARVEX_KERNEL void dft_two_odd(typename S::V* x) {
     typename S::V e[P], o[P];
     for (int b = 0; b < P; ++b) {
         e[b] = x[(2 * b) % (2 * P)];
         o[b] = x[(P + 2 * b) % (2 * P)];
     }
-    dft_odd<S, P>(e, P, cs);
-    dft_odd<S, P>(o, P, cs);
+    if constexpr (P == 5) {
+        dft5<S>(e);
+        dft5<S>(o);
+    } else {
+        dft_odd<S, P>(e, P, kRoots7);
+        dft_odd<S, P>(o, P, kRoots7);
+    }
     for (int d = 0; d < P; ++d) {
         const int k = ((P + 1) * d) % (2 * P);
         x[k] = S::add(e[d], o[d]);
@@ -182,7 +209,7 @@ TARVEX_KERNEL void dft(typename S::V* x, std::size_t r, const double* roots) {
     } else if constexpr (R == 4) {
         dft4<S>(x[0], x[1], x[2], x[3]);
     } else if constexpr (R == 5) {
-        dft_odd<S, 5>(x, 5, kRoots5);
+        dft5<S>(x);
     } else if constexpr (R == 7) {
         dft_odd<S, 7>(x, 7, kRoots7);
     } else if constexpr (R == 8) {
@@ -190,9 +217,9 @@ TARVEX_KERNEL void dft(typename S::V* x, std::size_t r, const double* roots) {
     } else if constexpr (R == 16) {
         dft16<S>(x);
     } else if constexpr (R == 10) {
-        dft_two_odd<S, 5>(x, kRoots5);
+        dft_two_odd<S, 5>(x);
     } else if constexpr (R == 14) {
-        dft_two_odd<S, 7>(x, kRoots7);
+        dft_two_odd<S, 7>(x);
     } else {
         dft_odd<S, R>(x, r, roots);
     }

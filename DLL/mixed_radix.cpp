@@ -33,11 +33,6 @@ double pass_cost(std::size_t r) {
 // passes cost nothing in conflicts.
 constexpr std::size_t kAllEightsMax = 1024;
 
-// Up to this length (4096 real samples) the buffers stay in L1 and L2, where
-// a pass costs more in arithmetic than in its sweep, and radix-10 passes, with
-// their many twiddles, win only in one case.
-constexpr std::size_t kPairAllMin = 2048;
-
 // Above this a power of two takes radix-16 passes (two radix-4 steps in
 // registers, column16) after its first pass or two: each saves a sweep over
 // the buffers for the same arithmetic as two radix-4 passes. Below it the
@@ -52,18 +47,21 @@ constexpr std::size_t kSixteensMin = 256;
 // twiddles than the registers do, and with l large their sixteen streams at
 // power-of-two strides collide in the 8-way L1 cache. Lengths up to
 // kAllEightsMax fit in L1, where two radix-8 passes first still beat three
-// radix-4 ones. Twos paired with fives and sevens, as radix-10 and radix-14
-// passes, save a sweep each for the same arithmetic: beyond kPairAllMin as
-// many as there are, and up to it one ten where a radix-8 pass and radix 4s
-// would leave a two. A power of two above kSixteensMin goes as one radix-8
-// pass first (two when the exponent is even: at l = 8 a radix-8 pass still
-// has few enough streams), then a radix-4 pass where the rest leaves a two,
-// then radix-16 passes: 2048 points as 8, 16, 16, 2^19 as 8, 16, 16, 16, 16.
-// Against radix-4 passes alone that measured 10-12% faster from 2048 to
-// 65536 points and 20% at 2^19; at 512 points it is within noise of three
-// radix-8 passes. Other orders (the 16s first, or the radix-4 pass last)
-// measured no faster. An even pass goes first so that every later pass has
-// an even l, which the two-wide vector kernels need to run without a tail.
+// radix-4 ones. Twos pair with fives and then sevens, as radix-10 and
+// radix-14 passes, as many as there are, where that leaves the power of two
+// fewer passes: the sweep saved pays at every length now that the five-point
+// butterfly is cheap, while a radix-10 pass in place of a radix-5 one that
+// saves none is slower. A pairing that would leave a lone two, a pass of its
+// own for little work, leaves that two its partner, for a radix-4 pass.
+// A power of two above kSixteensMin goes as one radix-8 pass first (two when
+// the exponent is even: at l = 8 a radix-8 pass still has few enough
+// streams), then a radix-4 pass where the rest leaves a two, then radix-16
+// passes: 2048 points as 8, 16, 16, 2^19 as 8, 16, 16, 16, 16. Against
+// radix-4 passes alone that measured 10-12% faster from 2048 to 65536 points
+// and 20% at 2^19; at 512 points it is within noise of three radix-8 passes.
+// Other orders (the 16s first, or the radix-4 pass last) measured no faster.
+// An even pass goes first so that every later pass has an even l, which the
+// two-wide vector kernels need to run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;
@@ -73,15 +71,18 @@ int factorise(std::size_t n, std::uint32_t* radix) {
         ++twos;
     }
     int tens = 0, fourteens = 0;
-    if (whole > kPairAllMin) {
-        for (std::size_t m = n; tens < twos && m % 5 == 0; m /= 5) ++tens;
-        twos -= tens;
-        for (std::size_t m = n; fourteens < twos && m % 7 == 0; m /= 7) ++fourteens;
-        twos -= fourteens;
-    } else if (whole > kAllEightsMax && twos >= 4 && twos % 2 == 0 && n % 5 == 0) {
-        tens = 1;  // after a radix-8 pass and radix 4s
-        --twos;
+    for (std::size_t m = n; tens < twos && m % 5 == 0; m /= 5) ++tens;
+    for (std::size_t m = n; tens + fourteens < twos && m % 7 == 0; m /= 7) ++fourteens;
+    if (twos >= 2 && twos - tens - fourteens == 1) {
+        if (fourteens > 0)
+            --fourteens;
+        else
+            --tens;
     }
+    // Passes of 2^t alone: a 2, 4 or 8 for t up to 3, then one more per 4.
+    const auto power_passes = [](int t) { return t <= 3 ? (t > 0 ? 1 : 0) : (t - 2) / 2 + 1; };
+    if (power_passes(twos - tens - fourteens) == power_passes(twos)) tens = fourteens = 0;
+    twos -= tens + fourteens;
     const bool sixteens = n == 1 && whole > kSixteensMin;
     if (twos == 1) {
         radix[count++] = 2;

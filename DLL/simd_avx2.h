@@ -38,6 +38,7 @@ struct Avx128 {
     static V reverse(V a) { return a; }
     static V dup_re(V w) { return _mm_movedup_pd(w); }
     static V dup_im_signed(V w) { return _mm_xor_pd(_mm_permute_pd(w, 3), _mm_set_pd(0.0, -0.0)); }
+    static V splat_conj(double c) { return _mm_set_pd(-c, c); }
     static V mul(V a, V b) { return _mm_mul_pd(a, b); }
     static V mul_add(V a, V b, V c) { return _mm_fmadd_pd(a, b, c); }
     static V mul_sub(V a, V b, V c) { return _mm_fmsub_pd(a, b, c); }
@@ -81,6 +82,7 @@ struct Avx2 {
     static V dup_im_signed(V w) {
         return _mm256_xor_pd(_mm256_permute_pd(w, 15), _mm256_set_pd(0.0, -0.0, 0.0, -0.0));
     }
+    static V splat_conj(double c) { return _mm256_set_pd(-c, c, -c, c); }
     static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
     static V mul_add(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
     static V mul_sub(V a, V b, V c) { return _mm256_fmsub_pd(a, b, c); }

@@ -47,6 +47,8 @@ struct Sse2 {
     // products on that form.
     static V dup_re(V w) { return _mm_unpacklo_pd(w, w); }
     static V dup_im_signed(V w) { return _mm_xor_pd(_mm_unpackhi_pd(w, w), _mm_set_pd(0.0, -0.0)); }
+    // (c, -c) in every complex lane: a product by it is the conjugate times c.
+    static V splat_conj(double c) { return _mm_set_pd(-c, c); }
     static V mul(V a, V b) { return _mm_mul_pd(a, b); }
     static V mul_add(V a, V b, V c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
     static V mul_sub(V a, V b, V c) { return _mm_sub_pd(_mm_mul_pd(a, b), c); }
