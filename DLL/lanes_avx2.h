@@ -68,6 +68,10 @@ struct Avx2Lanes {
         _mm256_storeu_pd(p, _mm256_permute2f128_pd(lo, hi, 0x20));
         _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
     }
+    // Each interleaved complex number times -i: (re, im) to (im, -re), exactly.
+    static V mul_neg_i(V x) {
+        return _mm256_xor_pd(_mm256_permute_pd(x, 0x5), _mm256_set_pd(-0.0, 0.0, -0.0, 0.0));
+    }
     static V cmul_interleaved(V x, double cr, double ci) {
         const V swapped = _mm256_permute_pd(x, 0x5);
         return _mm256_fmaddsub_pd(_mm256_set1_pd(cr), x,

@@ -71,7 +71,10 @@ struct Sse2Lanes {
         _mm_storeu_pd(p, _mm_unpacklo_pd(re, im));
         _mm_storeu_pd(p + 2, _mm_unpackhi_pd(re, im));
     }
-    // x holds width / 2 interleaved complex numbers; returns each times (cr + i ci).
+    // x holds width / 2 interleaved complex numbers; mul_neg_i returns each
+    // times -i, (re, im) to (im, -re), exactly, and cmul_interleaved each
+    // times (cr + i ci).
+    static V mul_neg_i(V x) { return _mm_xor_pd(_mm_shuffle_pd(x, x, 1), _mm_set_pd(-0.0, 0.0)); }
     static V cmul_interleaved(V x, double cr, double ci) {
         const V swapped = _mm_shuffle_pd(x, x, 1);
         const V t = _mm_xor_pd(_mm_mul_pd(_mm_set1_pd(ci), swapped), _mm_set_pd(0.0, -0.0));

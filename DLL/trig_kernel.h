@@ -12,6 +12,8 @@
 // first `row` roots and one root per row are computed that way; the rest are
 // products w[a row + b] = w[a row] w[b], of two accurate roots. row depends on
 // n alone, so a given (n, k) always takes the same path and gives the same bits.
+// When 8 divides n, only the first octant, k <= n/8, is computed so; the rest
+// of the circle follows from it exactly, by reflection and quarter turns.
 #ifndef TARVEX_TRIG_KERNEL_H
 #define TARVEX_TRIG_KERNEL_H
 
@@ -133,15 +135,38 @@ struct RootKernel {
         }
     }
 
+    // w[k] for from <= k < m, 8 | n, from w[0 .. n/8] (from is n/8 + 1): the
+    // second octant reflects the first, W^(n/4 - k) = -i conj(W^k), and each
+    // quarter turn multiplies by -i, W^(k + n/4) = -i W^k; both only move and
+    // negate parts, so they are exact.
+    static void unfold(std::size_t n, std::size_t from, std::size_t m, Complex* w) {
+        constexpr std::size_t per = W / 2;  // complex numbers per vector
+        const std::size_t q = n / 4;
+        const V sign = S::set1(-0.0);
+        std::size_t k = from;
+        const std::size_t reflected = m < q + 1 ? m : q + 1;
+        // Reversing a vector's doubles reverses its complex numbers and swaps
+        // their parts.
+        for (; k + per <= reflected; k += per)
+            S::store(&w[k].re, S::xor_(S::reverse(S::load(&w[q - k - (per - 1)].re)), sign));
+        for (; k < reflected; ++k) w[k] = {-w[q - k].im, -w[q - k].re};
+        for (; k + per <= m; k += per)
+            S::store(&w[k].re, S::mul_neg_i(S::load(&w[k - q].re)));
+        for (; k < m; ++k) w[k] = {w[k - q].im, -w[k - q].re};
+    }
+
     static void unit_roots(std::size_t n, std::size_t count, Complex* w) {
         if (count == 0) return;
-        const std::size_t m = count < n ? count : n;  // distinct roots wanted
+        const std::size_t wanted = count < n ? count : n;  // distinct roots
+        const bool folds = n % 8 == 0;
+        const std::size_t span = folds ? n / 8 + 1 : n;  // roots computed, not unfolded
+        const std::size_t m = wanted < span ? wanted : span;
         // The first row lies in the first octant for all but the smallest n,
         // and its roots cost half as much there as the heads of rows do, so
-        // rows of about sqrt(n) roots balance the two when half the roots or
-        // all of them are wanted.
+        // rows of about sqrt(span) roots balance the two when half the roots
+        // or all of them are wanted.
         std::uint64_t row64 = 8;
-        while (row64 * row64 < n) row64 *= 2;
+        while (row64 * row64 < span) row64 *= 2;
         const auto row = static_cast<std::size_t>(row64);
         const V nv = S::set1(static_cast<double>(n));
         const V inv = S::div(S::set1(1.0), nv);
@@ -155,8 +180,16 @@ struct RootKernel {
         // first before the first row: nothing else depends on their long
         // chains of operations, which then overlap the work in between.
         Complex heads[2][W];
+        // Heads a row .. (a + c - 1) row, c <= W, in the cheaper form where all
+        // lie in the first octant; both forms give the same bits there.
+        const auto head_block = [&](V head, std::size_t a, std::size_t c, Complex* out) {
+            if (8 * static_cast<std::uint64_t>(a + c - 1) * row < n)
+                direct_block<true>(head, c, nv, inv, out);
+            else
+                direct_block<false>(head, c, nv, inv, out);
+        };
         V head = S::mul(S::iota(1.0), S::set1(static_cast<double>(row)));
-        if (rows > 1) direct_block<false>(head, rows - 1 < W ? rows - 1 : W, nv, inv, heads[0]);
+        if (rows > 1) head_block(head, 1, rows - 1 < W ? rows - 1 : W, heads[0]);
         V k = S::iota(0.0);
         if (8 * static_cast<std::uint64_t>(first) <= n) {
             for (std::size_t j = 0; j < first; j += W, k = S::add(k, step))
@@ -169,8 +202,7 @@ struct RootKernel {
             const std::size_t next = a + W;
             if (next < rows) {
                 head = S::add(head, row_step);
-                direct_block<false>(head, rows - next < W ? rows - next : W, nv, inv,
-                                    heads[(block + 1) % 2]);
+                head_block(head, next, rows - next < W ? rows - next : W, heads[(block + 1) % 2]);
             }
             const std::size_t c = rows - a < W ? rows - a : W;
             for (std::size_t j = 0; j < c; ++j) {
@@ -178,9 +210,10 @@ struct RootKernel {
                 scale_row(w, m - start < row ? m - start : row, heads[block % 2][j], w + start);
             }
         }
+        if (m < wanted) unfold(n, m, wanted, w);
         // Past n the roots repeat.
-        for (std::size_t j = m; j < count; j += m)
-            std::memcpy(w + j, w, (count - j < m ? count - j : m) * sizeof(Complex));
+        for (std::size_t j = wanted; j < count; j += wanted)
+            std::memcpy(w + j, w, (count - j < wanted ? count - j : wanted) * sizeof(Complex));
     }
 };
 

@@ -95,7 +95,7 @@ TEST(UnitRoots, AccurateForEveryLengthAndPath) {
 
 TEST(UnitRoots, SameBitsWhateverTheCountAndRepeatPastN) {
     for (const Path& p : paths()) {
-        for (std::size_t n : {6u, 512u, 1000u, 65537u}) {
+        for (std::size_t n : {6u, 40u, 512u, 1000u, 65537u}) {
             std::vector<Complex> all(3 * n + 5), some(n / 3 + 1);
             p.unit_roots(n, all.size(), all.data());
             p.unit_roots(n, some.size(), some.data());
