@@ -39,8 +39,6 @@ constexpr double kRoots7[] = {1.0, 0.0,
                               -0.22252093395631440429, -0.97492791218182360702,
                               0.62348980185873353053, -0.78183148246802980871};
 constexpr double kSqrtHalf = 0.70710678118654752440;
-constexpr double kCos16 = 0.92387953251128675613;  // cos(pi/8)
-constexpr double kSin16 = 0.38268343236508977173;  // sin(pi/8)
 
 template <class S>
 TARVEX_KERNEL void dft2(typename S::V* x) {
@@ -77,42 +75,6 @@ TARVEX_KERNEL void dft8(typename S::V* x) {
     x[6] = S::sub(e2, o2);
     x[3] = S::add(e3, o3);
     x[7] = S::sub(e3, o3);
-}
-
-// The second half of a length-16 DFT done as 4 x 4: x[b + 4c] holds row c
-// of the length-4 DFT of column b; multiplied by W_16^(bc), a length-4 DFT
-// over b gives X[c + 4d]. The twiddles between the two halves are constants,
-// so the whole stays in registers.
-template <class S>
-TARVEX_KERNEL void dft16_second(typename S::V* x) {
-    // W_16^k = cos(pi k/8) - i sin(pi k/8).
-    x[5] = S::cmul_const(x[5], kCos16, -kSin16);           // W^1
-    x[9] = S::cmul_const(x[9], kSqrtHalf, -kSqrtHalf);     // W^2
-    x[13] = S::cmul_const(x[13], kSin16, -kCos16);         // W^3
-    x[6] = S::cmul_const(x[6], kSqrtHalf, -kSqrtHalf);     // W^2
-    x[10] = S::mul_neg_i(x[10]);                           // W^4
-    x[14] = S::cmul_const(x[14], -kSqrtHalf, -kSqrtHalf);  // W^6
-    x[7] = S::cmul_const(x[7], kSin16, -kCos16);           // W^3
-    x[11] = S::cmul_const(x[11], -kSqrtHalf, -kSqrtHalf);  // W^6
-    x[15] = S::cmul_const(x[15], -kCos16, kSin16);         // W^9
-    typename S::V y[16];
-    for (int c = 0; c < 4; ++c) {
-        auto y0 = x[4 * c], y1 = x[4 * c + 1], y2 = x[4 * c + 2], y3 = x[4 * c + 3];
-        dft4<S>(y0, y1, y2, y3);
-        y[c] = y0;
-        y[c + 4] = y1;
-        y[c + 8] = y2;
-        y[c + 12] = y3;
-    }
-    for (int k = 0; k < 16; ++k) x[k] = y[k];
-}
-
-// Length 16: x[b + 4a] through a length-4 DFT over a for each b, then the
-// second half above.
-template <class S>
-TARVEX_KERNEL void dft16(typename S::V* x) {
-    for (int b = 0; b < 4; ++b) dft4<S>(x[b], x[b + 4], x[b + 8], x[b + 12]);
-    dft16_second<S>(x);
 }
 
 // Length-r DFT for odd r, from the symmetric and antisymmetric sums of
@@ -214,8 +176,6 @@ TARVEX_KERNEL void dft(typename S::V* x, std::size_t r, const double* roots) {
         dft_odd<S, 7>(x, 7, kRoots7);
     } else if constexpr (R == 8) {
         dft8<S>(x);
-    } else if constexpr (R == 16) {
-        dft16<S>(x);
     } else if constexpr (R == 10) {
         dft_two_odd<S, 5>(x);
     } else if constexpr (R == 14) {
@@ -311,56 +271,13 @@ TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::siz
     for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, r, wr, wi, roots);
 }
 
-// A later radix-16 pass as two radix-4 steps in registers, at columns
-// k .. k + width - 1 of groups j0 .. j1 - 1. Input q = b + 4a takes the twiddle
-// W_{16l}^(qk) = W_{16l}^(bk) W_{4l}^(ak): the second factor goes in before
-// the length-4 DFTs over a, the first after them, since it does not depend on
-// a, and the constants W_16^(bc) then join the DFTs over b. Six twiddles per
-// column in place of fifteen, and one sweep over the buffers in place of two.
-template <class T>
-TARVEX_KERNEL void column16(const double* in, double* out, std::size_t k, std::size_t j0,
-                            std::size_t j1, std::size_t l, std::size_t s, typename T::V w16,
-                            typename T::V w4) {
-    using V = typename T::V;
-    V ar[4], ai[4], br[4], bi[4];
-    column_twiddles<T, 4>(w4, 4, ar, ai);
-    column_twiddles<T, 4>(w16, 4, br, bi);
-    for (std::size_t j = j0; j < j1; ++j) {
-        const double* src = in + 2 * (k + l * j);
-        V x[16];
-        for (int q = 0; q < 16; ++q, src = next_stream(src, 2 * s)) {
-            const V v = T::load(src);
-            const int a = q / 4;
-            x[q] = a == 0 ? v : T::mul_add(v, ar[a], T::mul(T::swap(v), ai[a]));
-        }
-        for (int b = 0; b < 4; ++b) {
-            dft4<T>(x[b], x[b + 4], x[b + 8], x[b + 12]);
-            if (b == 0) continue;
-            for (int c = 0; c < 16; c += 4)
-                x[b + c] = T::mul_add(x[b + c], br[b], T::mul(T::swap(x[b + c]), bi[b]));
-        }
-        dft16_second<T>(x);
-        double* dst = out + 2 * (k + l * 16 * j);
-        for (int p = 0; p < 16; ++p, dst = next_stream(dst, 2 * l)) T::store(dst, x[p]);
-    }
-}
-
-// Columns of a later pass, for groups j0 .. j1 - 1, with W^k from tw[k]; a
-// radix-16 pass also reads W_{4l}^k from tw[l + k].
+// Columns of a later pass, for groups j0 .. j1 - 1, with W^k from tw[k].
 template <class S, int R>
 TARVEX_KERNEL void columns(const double* in, double* out, std::size_t j0, std::size_t j1,
                            std::size_t l, std::size_t s, std::size_t r, const double* tw,
                            const double* roots) {
     using N1 = typename S::Narrow;
     std::size_t k = 0;
-    if constexpr (R == 16) {
-        const double* tw4 = tw + 2 * l;
-        for (; k + S::width <= l; k += S::width)
-            column16<S>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), S::load(tw4 + 2 * k));
-        for (; k < l; ++k)
-            column16<N1>(in, out, k, j0, j1, l, s, N1::load(tw + 2 * k), N1::load(tw4 + 2 * k));
-        return;
-    }
     for (; k + S::width <= l; k += S::width)
         column<S, R>(in, out, k, j0, j1, l, s, r, S::load(tw + 2 * k), roots);
     for (; k < l; ++k) column<N1, R>(in, out, k, j0, j1, l, s, r, N1::load(tw + 2 * k), roots);
@@ -433,7 +350,6 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
             case 9: run_pass<S, 9>(st, tw, src, dst, n); break;
             case 10: run_pass<S, 10>(st, tw, src, dst, n); break;
             case 14: run_pass<S, 14>(st, tw, src, dst, n); break;
-            case 16: run_pass<S, 16>(st, tw, src, dst, n); break;
             default: run_pass<S, 0>(st, tw, src, dst, n); break;
         }
         src = dst;

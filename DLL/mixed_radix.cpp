@@ -24,7 +24,6 @@ double pass_cost(std::size_t r) {
         case 8: return 12.0;
         case 10: return 20.0;
         case 14: return 25.0;
-        case 16: return 16.0;
         default: return 2.0 * static_cast<double>(r) + 6.0;
     }
 }
@@ -32,12 +31,6 @@ double pass_cost(std::size_t r) {
 // Lengths up to this keep both buffers in the 32 KiB L1 cache, where radix-8
 // passes cost nothing in conflicts.
 constexpr std::size_t kAllEightsMax = 1024;
-
-// Above this a power of two takes radix-16 passes (two radix-4 steps in
-// registers, column16) after its first pass or two: each saves a sweep over
-// the buffers for the same arithmetic as two radix-4 passes. Below it the
-// buffers sit in L1, where the sweep costs little and radix-8 passes win.
-constexpr std::size_t kSixteensMin = 256;
 
 // The radices of n: the power of two as radix-4 passes, with one radix-8 pass
 // first when the exponent is odd (a lone 2 when it is 1); then the threes in
@@ -53,15 +46,11 @@ constexpr std::size_t kSixteensMin = 256;
 // butterfly is cheap, while a radix-10 pass in place of a radix-5 one that
 // saves none is slower. A pairing that would leave a lone two, a pass of its
 // own for little work, leaves that two its partner, for a radix-4 pass.
-// A power of two above kSixteensMin goes as one radix-8 pass first (two when
-// the exponent is even: at l = 8 a radix-8 pass still has few enough
-// streams), then a radix-4 pass where the rest leaves a two, then radix-16
-// passes: 2048 points as 8, 16, 16, 2^19 as 8, 16, 16, 16, 16. Against
-// radix-4 passes alone that measured 10-12% faster from 2048 to 65536 points
-// and 20% at 2^19; at 512 points it is within noise of three radix-8 passes.
-// Other orders (the 16s first, or the radix-4 pass last) measured no faster.
-// An even pass goes first so that every later pass has an even l, which the
-// two-wide vector kernels need to run without a tail.
+// Radix-16 passes (two radix-4 steps in registers) were tried for powers of
+// two: 10-20% faster than radix-4 passes on a Zen 1 processor, but 3-40%
+// slower on Zen 3 from 2048 to 2^19 points, so they are not used. An even
+// pass goes first so that every later pass has an even l, which the two-wide
+// vector kernels need to run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;
@@ -83,24 +72,16 @@ int factorise(std::size_t n, std::uint32_t* radix) {
     const auto power_passes = [](int t) { return t <= 3 ? (t > 0 ? 1 : 0) : (t - 2) / 2 + 1; };
     if (power_passes(twos - tens - fourteens) == power_passes(twos)) tens = fourteens = 0;
     twos -= tens + fourteens;
-    const bool sixteens = n == 1 && whole > kSixteensMin;
     if (twos == 1) {
         radix[count++] = 2;
         twos = 0;
     } else if (twos % 2 == 1) {
         radix[count++] = 8;
         twos -= 3;
-    } else if ((whole <= kAllEightsMax || sixteens) && twos >= 6) {
+    } else if (whole <= kAllEightsMax && twos >= 6) {
         radix[count++] = 8;
         radix[count++] = 8;
         twos -= 6;
-    }
-    if (sixteens) {
-        if (twos % 4 == 2) {
-            radix[count++] = 4;
-            twos -= 2;
-        }
-        for (; twos > 0; twos -= 4) radix[count++] = 16;
     }
     for (; twos > 0; twos -= 2) radix[count++] = 4;
     for (; tens > 0; --tens, n /= 5) radix[count++] = 10;
@@ -191,7 +172,7 @@ void mixed_plan(std::size_t n, MixedPlan& plan) {
             st.coarse = at;
             at = align8(at + 2 * (l / fine));
         } else if (l > 1) {
-            at = align8(at + (st.radix == 16 ? 4 : 2) * l);
+            at = align8(at + 2 * l);
         }
         st.roots = at;
         if (has_roots(st.radix)) at = align8(at + 2 * st.radix);
@@ -235,15 +216,6 @@ void mixed_twiddles(const MixedPlan& plan, double* tw, const double* base, std::
                 strided_copy(base, step, l, tw + st.tw);
             } else {
                 unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));
-            }
-            if (r == 16) {
-                // and W_{big/4}^k, k < l, after them
-                double* tw4 = tw + st.tw + 2 * l;
-                if (copy && (l - 1) * 4 * step < base_count) {
-                    strided_copy(base, 4 * step, l, tw4);
-                } else {
-                    unit_roots(big / 4, l, reinterpret_cast<Complex*>(tw4));
-                }
             }
         }
         if (has_roots(r)) {

@@ -20,8 +20,7 @@ struct Stage {
     std::uint32_t radix;
     std::uint32_t fine;
     std::size_t l;
-    std::size_t tw;     // offset, in doubles, of this pass's W_{l radix}^k, k < l (or fine),
-                        // then for radix 16 W_{4l}^k, k < l
+    std::size_t tw;     // offset, in doubles, of this pass's W_{l radix}^k, k < l (or fine)
     std::size_t coarse; // offset of W_{l radix}^(fine i), i < l / fine
     std::size_t roots;  // offset of the radix's own roots (generic pass only)
 };

@@ -32,9 +32,6 @@ struct Avx128 {
     static V cmul(V a, V b) {
         return _mm_fmaddsub_pd(a, _mm_movedup_pd(b), _mm_mul_pd(swap(a), _mm_permute_pd(b, 3)));
     }
-    static V cmul_const(V a, double re, double im) {
-        return _mm_fmadd_pd(a, _mm_set1_pd(re), _mm_mul_pd(swap(a), _mm_set_pd(im, -im)));
-    }
     static V reverse(V a) { return a; }
     static V dup_re(V w) { return _mm_movedup_pd(w); }
     static V dup_im_signed(V w) { return _mm_xor_pd(_mm_permute_pd(w, 3), _mm_set_pd(0.0, -0.0)); }
@@ -72,10 +69,6 @@ struct Avx2 {
     static V cmul(V a, V b) {
         return _mm256_fmaddsub_pd(a, _mm256_movedup_pd(b),
                                   _mm256_mul_pd(swap(a), _mm256_permute_pd(b, 15)));
-    }
-    static V cmul_const(V a, double re, double im) {
-        return _mm256_fmadd_pd(a, _mm256_set1_pd(re),
-                               _mm256_mul_pd(swap(a), _mm256_set_pd(im, -im, im, -im)));
     }
     static V reverse(V a) { return _mm256_permute2f128_pd(a, a, 1); }
     static V dup_re(V w) { return _mm256_movedup_pd(w); }

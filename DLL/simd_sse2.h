@@ -37,10 +37,6 @@ struct Sse2 {
         V im = _mm_mul_pd(swap(a), _mm_unpackhi_pd(b, b)); // (ai bi, ar bi)
         return _mm_add_pd(re, _mm_xor_pd(im, _mm_set_pd(0.0, -0.0)));
     }
-    // a (re + i im) for constants re, im: re a + im (i a), i a = (-a.im, a.re).
-    static V cmul_const(V a, double re, double im) {
-        return _mm_add_pd(_mm_mul_pd(a, _mm_set1_pd(re)), _mm_mul_pd(swap(a), _mm_set_pd(im, -im)));
-    }
     // The complex lanes in reverse order (a no-op for one lane).
     static V reverse(V a) { return a; }
     // A twiddle (re, im) split as (re, re) and (-im, im), and element-wise
