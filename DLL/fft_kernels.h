@@ -309,7 +309,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     const std::size_t r = R ? R : st.radix;
     const std::size_t l = st.l, s = n / r, m = s / l;
     const double* roots = tw + st.roots;
-    const double* t = tw + st.tw;
+    const double* t = st.fixed != nullptr ? st.fixed : tw + st.tw;
     if (l == 1) {
         std::size_t j = 0;
         for (; j + w <= m; j += w) butterfly_first<S, R>(in, out, j, s, r, roots);

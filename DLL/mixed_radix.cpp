@@ -5,6 +5,7 @@
 #include "cpu.h"
 #include "fft_isa.h"
 #include "real_dft.h"
+#include "root_table.h"
 #include "trig.h"
 
 namespace tarvex {
@@ -166,7 +167,13 @@ void mixed_plan(std::size_t n, MixedPlan& plan) {
         st.tw = at;
         st.fine = 0;
         st.coarse = 0;
-        if (l > kFullTwiddlesMax && fine % 2 == 0) {
+        // A pass of radix 4 or more wants W_big^k for k < l <= big/4, which
+        // the constants hold for the short powers of two.
+        const std::size_t big = l * radix[i];
+        st.fixed = l > 1 && 4 * l <= big ? fixed_roots(big) : nullptr;
+        if (st.fixed != nullptr) {
+            // nothing to lay out
+        } else if (l > kFullTwiddlesMax && fine % 2 == 0) {
             st.fine = static_cast<std::uint32_t>(fine);
             at = align8(at + 2 * fine);
             st.coarse = at;
@@ -198,6 +205,7 @@ void mixed_twiddles(const MixedPlan& plan, double* tw, const double* base, std::
     for (int i = 0; i < plan.count; ++i) {
         const Stage& st = plan.stage[i];
         const std::size_t r = st.radix, l = st.l, big = r * l;
+        if (st.fixed != nullptr) continue;  // and no roots of its own: r is a power of two
         // W_big^k = base[k base_n / big] when big divides base_n.
         const std::size_t step = base != nullptr && base_n % big == 0 ? base_n / big : 0;
         const bool copy = step != 0 && (l - 1) * step < base_count;

@@ -23,6 +23,7 @@ struct Stage {
     std::size_t tw;     // offset, in doubles, of this pass's W_{l radix}^k, k < l (or fine)
     std::size_t coarse; // offset of W_{l radix}^(fine i), i < l / fine
     std::size_t roots;  // offset of the radix's own roots (generic pass only)
+    const double* fixed;  // W_{l radix}^k, k < l, among the constant roots, or null
 };
 
 // Passes of a length below 2^32: 3^20 < 2^32 needs the most, 20. Every length
@@ -54,9 +55,10 @@ MixedPlan mixed_plan(std::size_t n);
 // over a kilobyte, and copying it costs a short transform a few percent.
 void mixed_plan(std::size_t n, MixedPlan& plan);
 
-// Fills the plan's twiddle table, plan.tw_doubles doubles. A pass whose roots
-// are all among base[t] = e^(-2 pi i t / base_n), t < base_count, copies them
-// from there (pass nullptr for none); the others are computed.
+// Fills the plan's twiddle table, plan.tw_doubles doubles, for the passes that
+// do not read the constant roots (Stage::fixed). A pass whose roots are all
+// among base[t] = e^(-2 pi i t / base_n), t < base_count, copies them from
+// there (pass nullptr for none); the others are computed.
 void mixed_twiddles(const MixedPlan& plan, double* tw, const double* base = nullptr,
                     std::size_t base_n = 0, std::size_t base_count = 0);
 

@@ -12,6 +12,7 @@
 #include "mixed_radix.h"
 #include "rader.h"
 #include "real_pack.h"
+#include "root_table.h"
 #include "scratch.h"
 
 namespace tarvex {
@@ -72,9 +73,12 @@ Layout layout(std::size_t n) {
         lay.method = even ? Method::packed : Method::complex;
         mixed_plan(lay.len, lay.plan);
         const std::size_t tw = lay.plan.tw_doubles;
-        // The unpacking's table of roots also serves the passes.
+        // The unpacking's table of roots also serves the passes; short
+        // powers of two read theirs from the constants.
         lay.buffer = align8(2 * static_cast<std::uint64_t>(lay.len));
-        const std::uint64_t table = even ? align8(2 * static_cast<std::uint64_t>(unpack_roots_count(n))) : 0;
+        const bool own_table = even && fixed_roots(n) == nullptr;
+        const std::uint64_t table =
+            own_table ? align8(2 * static_cast<std::uint64_t>(unpack_roots_count(n))) : 0;
         lay.doubles = checked(2 * static_cast<std::uint64_t>(lay.buffer) + tw + table);
         return lay;
     }
@@ -112,8 +116,12 @@ RealSpectrum real_dft(const double* x, std::size_t n, void** block) {
             double* a = work;
             double* b = work + lay.buffer;
             double* tw = work + 2 * lay.buffer;
-            double* table = tw + plan.tw_doubles;
-            unpack_roots(n, table);
+            const double* table = fixed_roots(n);
+            if (table == nullptr) {
+                double* own = tw + plan.tw_doubles;
+                unpack_roots(n, own);
+                table = own;
+            }
             mixed_twiddles(plan, tw, table, n, unpack_roots_count(n));
             z = mixed_run(plan, tw, x, a, b);
             roots = table;
