@@ -1,6 +1,8 @@
 // The constant roots of unity; the values come from scripts/root_table.py.
 #include "root_table.h"
 
+#include <bit>
+
 namespace tarvex {
 
 namespace {
@@ -14,9 +16,9 @@ alignas(64) constexpr double kRoots[] = {
 
 const double* fixed_roots(std::size_t n) {
     if (n < 8 || n > kFixedRootsMax || (n & (n - 1)) != 0) return nullptr;
-    std::size_t at = 0;  // complex values in the tables before n's
-    for (std::size_t m = 8; m < n; m *= 2) at += m / 4 + 1;
-    return kRoots + 2 * at;
+    // The tables before n's, of m = 8 .. n/2, hold sum (m/4 + 1) values.
+    const std::size_t before = n / 4 - 2 + static_cast<std::size_t>(std::countr_zero(n) - 3);
+    return kRoots + 2 * before;
 }
 
 }  // namespace tarvex
