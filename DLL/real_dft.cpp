@@ -37,6 +37,7 @@ struct Layout {
     std::size_t buffer = 0;   // doubles in each mixed-radix buffer
     std::size_t doubles = 0;  // the whole scratch block, 0 when too large
     MixedPlan plan;           // packed and complex only
+    const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
 };
 
 std::size_t align8(std::uint64_t doubles) {
@@ -76,7 +77,8 @@ Layout layout(std::size_t n) {
         // The unpacking's table of roots also serves the passes; short
         // powers of two read theirs from the constants.
         lay.buffer = align8(2 * static_cast<std::uint64_t>(lay.len));
-        const bool own_table = even && fixed_roots(n) == nullptr;
+        lay.fixed = even ? fixed_roots(n) : nullptr;
+        const bool own_table = even && lay.fixed == nullptr;
         const std::uint64_t table =
             own_table ? align8(2 * static_cast<std::uint64_t>(unpack_roots_count(n))) : 0;
         lay.doubles = checked(2 * static_cast<std::uint64_t>(lay.buffer) + tw + table);
@@ -116,7 +118,7 @@ RealSpectrum real_dft(const double* x, std::size_t n, void** block) {
             double* a = work;
             double* b = work + lay.buffer;
             double* tw = work + 2 * lay.buffer;
-            const double* table = fixed_roots(n);
+            const double* table = lay.fixed;
             if (table == nullptr) {
                 double* own = tw + plan.tw_doubles;
                 unpack_roots(n, own);
