@@ -15,6 +15,14 @@
 // When L has no radix passes the correlation is done at a smooth length
 // M >= 2L - 1, with y padded by zeros and r repeated, so that no index a + b
 // wraps.
+//
+// Length 2p splits with no twiddles (the prime-factor map for the coprime 2
+// and p): with u[b] = x[2b] and v[b] = x[(p + 2b) mod 2p],
+//   X[k] = U[k mod p] + (-1)^k V[k mod p],
+// and U and V are two correlations against the same r, which share its
+// transform, the powers of g and the tables: five half-length transforms
+// where one padded complex transform of length p would take three of at least
+// 2p points.
 #include "rader.h"
 
 #include "bluestein.h"
@@ -74,12 +82,14 @@ std::uint64_t generator(std::uint64_t p) {
     }
 }
 
-// Four parts of M + 2 doubles (y, r, and room for each one's transform to
-// alternate with); the roots W_M^k, k <= M/4, for the real transforms; the
-// twiddles of the half-length transform; and the powers g^d mod p, d < H, as
-// 32-bit values, in kChains runs of equal length (the last padded).
+// Parts of M + 2 doubles: y and r, and room for each one's transform to
+// alternate with (six for a pair: u's y, v's y, r); the roots W_M^k, k <= M/4,
+// for the real transforms; the twiddles of the half-length transform; the
+// powers g^d mod p, d < H, as 32-bit values, in kChains runs of equal length
+// (the last padded); and for a pair, 2p + 2 doubles that hold u and v and
+// then the bins.
 struct Layout {
-    std::size_t part, table, tw, perm, total;
+    std::size_t part, table, tw, perm, samples, total;
 };
 
 // The length of each run: a multiple of 4, written four steps at a time, and
@@ -89,20 +99,23 @@ std::size_t chain_run(std::size_t h) {
     return (((h + kChains - 1) / kChains + 3) & ~std::size_t{3}) | 4;
 }
 
-Layout layout(const RaderPlan& plan) {
+Layout layout(const RaderPlan& plan, bool pair) {
     Layout lay{};
     if (plan.conv == 0) return lay;
     const std::uint64_t m = plan.conv;
+    const std::uint64_t parts = pair ? 6 : 4;
     const std::uint64_t part = align8(m + 2);
     const std::uint64_t table =
         align8(2 * static_cast<std::uint64_t>(unpack_roots_count(plan.conv)));
-    const std::uint64_t perm = (kChains * chain_run((plan.p - 1) / 2) + 1) / 2;
-    const std::uint64_t total = 4 * part + table + plan.half.tw_doubles + perm;
+    const std::uint64_t perm = align8((kChains * chain_run((plan.p - 1) / 2) + 1) / 2);
+    const std::uint64_t samples = pair ? align8(2 * static_cast<std::uint64_t>(plan.p) + 2) : 0;
+    const std::uint64_t total = parts * part + table + plan.half.tw_doubles + perm + samples;
     if (total > SIZE_MAX / sizeof(double)) return lay;
     lay.part = static_cast<std::size_t>(part);
-    lay.table = 4 * lay.part;
+    lay.table = static_cast<std::size_t>(parts * part);
     lay.tw = lay.table + static_cast<std::size_t>(table);
     lay.perm = lay.tw + plan.half.tw_doubles;
+    lay.samples = lay.perm + static_cast<std::size_t>(perm);
     lay.total = static_cast<std::size_t>(total);
     return lay;
 }
@@ -203,6 +216,87 @@ void scatter(const double* qf, double x0, double sum, std::size_t p, const std::
     }
 }
 
+// The y of a second sequence, at the places gather puts the first's.
+void gather_more(const double* x, std::size_t p, const std::uint32_t* perm, double* y) {
+    const std::size_t h = (p - 1) / 2;
+    for (std::size_t d = 0; d < h; ++d) {
+        const std::size_t e = perm[d];
+        y[d] = x[e];
+        y[d + h] = x[p - e];
+    }
+}
+
+// The bins X[0 .. p] of length 2p from the correlations qu and qv of u and v
+// (as scatter takes them): with U[t] and V[t] for t = min(g^a, p - g^a),
+// X[t] = U[t] + (-1)^t V[t] and X[p - t] = conj(U[t] - (-1)^t V[t]), since
+// p - t has the other parity and U[p - t] = conj U[t].
+void scatter_pair(const double* qu, const double* qv, double u0, double v0, double sum_u,
+                  double sum_v, std::size_t p, const std::uint32_t* perm, double* out) {
+    const std::size_t h = (p - 1) / 2;
+    const double sign[2] = {1.0, -1.0};
+    out[0] = sum_u + sum_v;
+    out[1] = 0.0;
+    out[2 * p] = sum_u - sum_v;
+    out[2 * p + 1] = 0.0;
+    for (std::size_t a = 0; a < h; ++a) {
+        const double alt = sign[a & 1], rest = sign[(a + h) & 1];
+        const double ua = qu[a] * alt, ub = qu[a + h] * rest;
+        const double va = qv[a] * alt, vb = qv[a + h] * rest;
+        const Folded at = fold(perm[a], p);
+        const double flip = sign[at.flip], parity = sign[at.t & 1];
+        const double ure = u0 + (ua + ub), uim = (ua - ub) * flip;
+        const double vre = (v0 + (va + vb)) * parity, vim = (va - vb) * flip * parity;
+        out[2 * at.t] = ure + vre;
+        out[2 * at.t + 1] = uim + vim;
+        out[2 * (p - at.t)] = ure - vre;
+        out[2 * (p - at.t) + 1] = vim - uim;
+    }
+}
+
+// The parts of work, and the tables every correlation reads: the roots for the
+// real transforms, the twiddles, the powers of g and r, with the first
+// sequence's y from x.
+struct Prepared {
+    double* part[6];
+    const double* table;
+    const double* tw;
+    const std::uint32_t* perm;
+};
+
+Prepared prepare(const RaderPlan& plan, const Layout& lay, const double* x, double* work) {
+    const std::size_t l = plan.p - 1, h = l / 2, m = plan.conv;
+    Prepared at{};
+    for (std::size_t i = 0; i < 6; ++i) at.part[i] = work + i * lay.part;
+    double* table = work + lay.table;
+    double* tw = work + lay.tw;
+    std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(work + lay.perm);
+    unpack_roots(m, table);
+    mixed_twiddles(plan.half, tw, table, m, unpack_roots_count(m));
+    powers(plan.generator, plan.p, h, perm);
+    // y and r from the roots W_p^t, t <= h, held in y's spare part meanwhile.
+    double* y = at.part[0];
+    double* r = at.part[2];
+    unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(at.part[1]));
+    gather(x, plan.p, perm, at.part[1], y, r);
+    for (std::size_t j = l; j < m; ++j) {
+        y[j] = 0.0;
+        r[j] = r[j - l];
+    }
+    at.table = table;
+    at.tw = tw;
+    at.perm = perm;
+    return at;
+}
+
+// The spectrum of the correlation of the transform yf with rf, into spare.
+void correlate(const double* yf, const double* rf, std::size_t m, const double* table,
+               double* spare) {
+    if (active_isa() == Isa::avx2_fma)
+        correlation_spectrum_avx2(yf, rf, m, table, spare);
+    else
+        correlation_spectrum_baseline(yf, rf, m, table, spare);
+}
+
 }  // namespace
 
 void correlation_spectrum_baseline(const double* yz, const double* rz, std::size_t m,
@@ -235,45 +329,68 @@ double rader_cost(const RaderPlan& plan) {
     return 3.0 * mixed_cost(plan.conv / 2) + 15.0 * m + 40.0 * static_cast<double>(plan.p);
 }
 
-std::size_t rader_doubles(const RaderPlan& plan) { return layout(plan).total; }
+double rader_pair_cost(const RaderPlan& plan) {
+    if (plan.conv == 0) return 1e300;
+    // Five half-length transforms, two sets of products, and the gathers
+    // and scatters of two sequences, with the tables paid once.
+    const double m = static_cast<double>(plan.conv);
+    return 5.0 * mixed_cost(plan.conv / 2) + 25.0 * m + 60.0 * static_cast<double>(plan.p);
+}
+
+std::size_t rader_doubles(const RaderPlan& plan) { return layout(plan, false).total; }
+
+std::size_t rader_pair_doubles(const RaderPlan& plan) { return layout(plan, true).total; }
 
 double* rader_run(const RaderPlan& plan, const double* x, double* work) {
-    const std::uint64_t p = plan.p;
-    const std::size_t l = plan.p - 1, h = l / 2, m = plan.conv;
-    const Layout lay = layout(plan);
-    double* y = work;
-    double* r = work + lay.part;
-    double* spare[2] = {work + 2 * lay.part, work + 3 * lay.part};
-    double* table = work + lay.table;
-    double* tw = work + lay.tw;
-    std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(work + lay.perm);
-    unpack_roots(m, table);
-    mixed_twiddles(plan.half, tw, table, m, unpack_roots_count(m));
-    powers(plan.generator, p, h, perm);
-
-    // y and r from the roots W_p^t, t <= h, held in a spare part meanwhile.
-    unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(spare[0]));
-    gather(x, plan.p, perm, spare[0], y, r);
-    for (std::size_t j = l; j < m; ++j) {
-        y[j] = 0.0;
-        r[j] = r[j - l];
-    }
-
-    double* yf = mixed_run(plan.half, tw, y, y, spare[0]);
+    const std::size_t m = plan.conv;
+    const Prepared at = prepare(plan, layout(plan, false), x, work);
+    double* y = at.part[0];
+    double* r = at.part[2];
+    double* yf = mixed_run(plan.half, at.tw, y, y, at.part[1]);
     const double sum = yf[0] + yf[1];  // Y[0], the sum of the y
-    double* rf = mixed_run(plan.half, tw, r, r, spare[1]);
+    double* rf = mixed_run(plan.half, at.tw, r, r, at.part[3]);
     // The spectrum into the part the transform of y left free, and its
     // inverse alternating with the spent transform of r.
-    double* pf = yf == y ? spare[0] : y;
-    if (active_isa() == Isa::avx2_fma)
-        correlation_spectrum_avx2(yf, rf, m, table, pf);
-    else
-        correlation_spectrum_baseline(yf, rf, m, table, pf);
-    const double* qf = mixed_run(plan.half, tw, pf, pf, rf);
+    double* pf = yf == y ? at.part[1] : y;
+    correlate(yf, rf, m, at.table, pf);
+    const double* qf = mixed_run(plan.half, at.tw, pf, pf, rf);
 
     double* out = yf;  // Y is spent
-    scatter(qf, x[0], x[0] + sum, plan.p, perm, out);
+    scatter(qf, x[0], x[0] + sum, plan.p, at.perm, out);
     return out;
+}
+
+double* rader_pair_run(const RaderPlan& plan, const double* x, double* work) {
+    const std::size_t p = plan.p, m = plan.conv;
+    const Layout lay = layout(plan, true);
+    double* u = work + lay.samples;
+    double* v = u + p;
+    for (std::size_t b = 0; b < p; ++b) u[b] = x[2 * b];
+    for (std::size_t b = 0; 2 * b < p; ++b) v[b] = x[p + 2 * b];
+    for (std::size_t b = (p + 1) / 2; b < p; ++b) v[b] = x[2 * b - p];
+    const Prepared at = prepare(plan, lay, u, work);
+    double* yu = at.part[0];
+    double* r = at.part[2];
+    double* yv = at.part[4];
+    gather_more(v, p, at.perm, yv);
+    for (std::size_t j = p - 1; j < m; ++j) yv[j] = 0.0;
+
+    double* uf = mixed_run(plan.half, at.tw, yu, yu, at.part[1]);
+    const double sum_u = u[0] + uf[0] + uf[1];
+    double* vf = mixed_run(plan.half, at.tw, yv, yv, at.part[5]);
+    const double sum_v = v[0] + vf[0] + vf[1];
+    const double* rf = mixed_run(plan.half, at.tw, r, r, at.part[3]);
+    double* pu = uf == yu ? at.part[1] : yu;
+    double* pv = vf == yv ? at.part[5] : yv;
+    correlate(uf, rf, m, at.table, pu);
+    correlate(vf, rf, m, at.table, pv);
+    // Each inverse alternates with its sequence's spent transform.
+    const double* qu = mixed_run(plan.half, at.tw, pu, pu, uf);
+    const double* qv = mixed_run(plan.half, at.tw, pv, pv, vf);
+
+    const double u0 = u[0], v0 = v[0];
+    scatter_pair(qu, qv, u0, v0, sum_u, sum_v, p, at.perm, u);  // u and v are spent
+    return u;
 }
 
 }  // namespace tarvex

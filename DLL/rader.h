@@ -1,6 +1,7 @@
 // Rader's algorithm for an odd prime length p: the DFT of real samples as a
 // real cyclic correlation of length p - 1, done at that length when it has
-// radix passes and otherwise padded to a smooth length of at least 2p - 3.
+// radix passes and otherwise padded to a smooth length of at least 2p - 3;
+// and length 2p as two such correlations sharing their tables.
 #ifndef TARVEX_RADER_H
 #define TARVEX_RADER_H
 
@@ -28,11 +29,20 @@ RaderPlan rader_plan(std::size_t p);
 // Estimated cost in the units of mixed_cost.
 double rader_cost(const RaderPlan& plan);
 
-// Doubles of work memory for rader_run, or 0 when too large for a size_t.
+// The same for rader_pair_run.
+double rader_pair_cost(const RaderPlan& plan);
+
+// Doubles of work memory for rader_run and rader_pair_run, or 0 when too
+// large for a size_t.
 std::size_t rader_doubles(const RaderPlan& plan);
+std::size_t rader_pair_doubles(const RaderPlan& plan);
 
 // X[0 .. (p-1)/2] of the real samples x[0 .. p-1]; the bins live in work.
 double* rader_run(const RaderPlan& plan, const double* x, double* work);
+
+// X[0 .. p] of the real samples x[0 .. 2p-1], plan being rader_plan(p); the
+// bins live in work.
+double* rader_pair_run(const RaderPlan& plan, const double* x, double* work);
 
 }  // namespace tarvex
 

@@ -25,6 +25,7 @@ enum class Method {
     complex,        // odd n: mixed radix on n complex values
     real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
+    prime_pair,     // n = 2p, p an odd prime: two such correlations, X[0 .. p]
 };
 
 // The method and the scratch block of one length. The mixed-radix plan, which
@@ -57,8 +58,9 @@ std::size_t checked(std::uint64_t doubles) {
 // point. Bluestein costs three transforms of its padded length plus about 30
 // operations per padded point for the chirps and the pointwise product.
 // Rader (odd primes) costs three transforms of half its correlation length
-// (p - 1, or padded to at least 2p - 3) and its permutations. A length with a
-// prime factor above 23 cannot use the passes alone.
+// (p - 1, or padded to at least 2p - 3) and its permutations; twice p, five
+// of them and the permutations twice. A length with a prime factor above 23
+// cannot use the passes alone.
 Layout layout(std::size_t n) {
     Layout lay;
     const bool even = n % 2 == 0;
@@ -82,11 +84,11 @@ Layout layout(std::size_t n) {
         lay.doubles = checked(2 * static_cast<std::uint64_t>(lay.buffer) + tw + table);
         return lay;
     }
-    if (!even && rader_applies(n)) {
-        const RaderPlan prime = rader_plan(n);
-        if (rader_cost(prime) <= padded_cost) {
-            lay.method = Method::prime;
-            lay.doubles = rader_doubles(prime);
+    if (rader_applies(lay.len)) {
+        const RaderPlan prime = rader_plan(lay.len);
+        if ((even ? rader_pair_cost(prime) : rader_cost(prime)) <= padded_cost) {
+            lay.method = even ? Method::prime_pair : Method::prime;
+            lay.doubles = even ? rader_pair_doubles(prime) : rader_doubles(prime);
             return lay;
         }
     }
@@ -154,6 +156,9 @@ RealSpectrum real_dft(const double* x, std::size_t n, void** block) {
         }
         case Method::prime:
             z = rader_run(rader_plan(n), x, work);
+            break;
+        case Method::prime_pair:
+            z = rader_pair_run(rader_plan(n / 2), x, work);
             break;
     }
     return {reinterpret_cast<const Complex*>(z), reinterpret_cast<const Complex*>(roots)};
