@@ -235,7 +235,7 @@ void gather_more(const double* x, std::size_t p, const std::uint32_t* perm, doub
 // without a branch.
 std::size_t residue(std::size_t t, std::size_t q, double inv) {
     const std::size_t d = static_cast<std::size_t>(static_cast<double>(t) * inv);
-    std::size_t r = t - d * q;         // in (-q, 2q), modulo 2^64
+    std::size_t r = t - d * q;  // in (-q, 2q), modulo 2^64
     r += q & (0 - (r >> (sizeof(r) * 8 - 1)));
     return r >= q ? r - q : r;
 }
@@ -278,9 +278,11 @@ void combine(const double* qf, std::size_t stride, const double* u0, const doubl
             cur[2 * a + 1] = re * w[2 * c + 1] + im * w[2 * c];
         }
         std::size_t k = t, step = 0;  // step = p j mod q
-        for (std::size_t j = 0; j < q; ++j, k += p, step = step + pq >= q ? step + pq - q : step + pq) {
+        for (std::size_t j = 0; j < q;
+             ++j, k += p, step = step + pq >= q ? step + pq - q : step + pq) {
             double re = cur[0], im = cur[1];
-            for (std::size_t a = 1, c = step; a < q; ++a, c = c + step >= q ? c + step - q : c + step) {
+            for (std::size_t a = 1, c = step; a < q;
+                 ++a, c = c + step >= q ? c + step - q : c + step) {
                 re += cur[2 * a] * w[2 * c] - cur[2 * a + 1] * w[2 * c + 1];
                 im += cur[2 * a] * w[2 * c + 1] + cur[2 * a + 1] * w[2 * c];
             }
@@ -410,10 +412,10 @@ double rader_group_cost(std::size_t prime, std::size_t q) {
 }
 
 std::size_t rader_group_prime(std::size_t n) {
-    std::size_t rest = n, largest = 1, times = 0;
-    for (std::size_t f = 2; f * f <= rest; ++f) {
+    std::uint64_t rest = n, largest = 1, times = 0;
+    for (std::uint64_t f = 2; f * f <= rest; ++f) {  // 64 bits: f * f must not wrap
         if (rest % f != 0) continue;
-        std::size_t count = 0;
+        std::uint64_t count = 0;
         while (rest % f == 0) {
             rest /= f;
             ++count;
@@ -425,7 +427,9 @@ std::size_t rader_group_prime(std::size_t n) {
         largest = rest;
         times = 1;
     }
-    return largest % 2 == 1 && largest >= 3 && times == 1 && largest < n ? largest : 0;
+    return largest % 2 == 1 && largest >= 3 && times == 1 && largest < n
+               ? static_cast<std::size_t>(largest)
+               : 0;
 }
 
 std::size_t rader_doubles(const RaderPlan& plan) { return layout(plan, 1).total; }
@@ -490,8 +494,7 @@ double* rader_group_run(const RaderPlan& plan, std::size_t q, const double* x, d
         if (a == 0) q0 = qf;
     }
     unit_roots(q, q, reinterpret_cast<Complex*>(w));
-    (q == 2 ? combine<2> : combine<0>)(q0, 2 * at.stride, u0, sum, w, q, p, at.perm, w + 2 * q,
-                                       u);
+    (q == 2 ? combine<2> : combine<0>)(q0, 2 * at.stride, u0, sum, w, q, p, at.perm, w + 2 * q, u);
     return u;  // the u_a are spent
 }
 

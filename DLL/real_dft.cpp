@@ -93,7 +93,8 @@ Layout layout(std::size_t n) {
             return lay;
         }
     }
-    if (const std::size_t p = rader_group_prime(n); p != 0 && rader_group_cost(p, n / p) <= padded_cost) {
+    if (const std::size_t p = rader_group_prime(n);
+        p != 0 && rader_group_cost(p, n / p) <= padded_cost) {
         lay.method = Method::prime_group;
         lay.group = n / p;
         lay.doubles = rader_group_doubles(rader_plan(p), n / p);
