@@ -350,6 +350,11 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
             case 9: run_pass<S, 9>(st, tw, src, dst, n); break;
             case 10: run_pass<S, 10>(st, tw, src, dst, n); break;
             case 14: run_pass<S, 14>(st, tw, src, dst, n); break;
+            case 11: run_pass<S, 11>(st, tw, src, dst, n); break;
+            case 13: run_pass<S, 13>(st, tw, src, dst, n); break;
+            case 17: run_pass<S, 17>(st, tw, src, dst, n); break;
+            case 19: run_pass<S, 19>(st, tw, src, dst, n); break;
+            case 23: run_pass<S, 23>(st, tw, src, dst, n); break;
             default: run_pass<S, 0>(st, tw, src, dst, n); break;
         }
         src = dst;

@@ -1,6 +1,8 @@
 // Rader's algorithm for an odd prime length p: the DFT of real samples as a
 // real cyclic correlation of length p - 1, done at that length when it has
-// radix passes and otherwise padded to a smooth length of at least 2p - 3.
+// radix passes and otherwise padded to a smooth length of at least 2p - 3;
+// and a length q p, q prime to p, as q such correlations sharing their
+// tables.
 #ifndef TARVEX_RADER_H
 #define TARVEX_RADER_H
 
@@ -28,11 +30,25 @@ RaderPlan rader_plan(std::size_t p);
 // Estimated cost in the units of mixed_cost.
 double rader_cost(const RaderPlan& plan);
 
-// Doubles of work memory for rader_run, or 0 when too large for a size_t.
+// The odd prime p of n = q p, q >= 2 prime to p, that rader_group_run takes:
+// the largest prime factor of n when it divides n once, and 0 otherwise.
+std::size_t rader_group_prime(std::size_t n);
+
+// The same for rader_group_run with q sequences of the prime p, without
+// the plan, which costs more to make than a short transform.
+double rader_group_cost(std::size_t p, std::size_t q);
+
+// Doubles of work memory for rader_run and rader_group_run, or 0 when too
+// large for a size_t.
 std::size_t rader_doubles(const RaderPlan& plan);
+std::size_t rader_group_doubles(const RaderPlan& plan, std::size_t q);
 
 // X[0 .. (p-1)/2] of the real samples x[0 .. p-1]; the bins live in work.
 double* rader_run(const RaderPlan& plan, const double* x, double* work);
+
+// X[0 .. n/2] of the real samples x[0 .. n-1], n = q p with q >= 2 prime to p
+// and plan rader_plan(p); the bins live in work.
+double* rader_group_run(const RaderPlan& plan, std::size_t q, const double* x, double* work);
 
 }  // namespace tarvex
 

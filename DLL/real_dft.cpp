@@ -25,6 +25,7 @@ enum class Method {
     complex,        // odd n: mixed radix on n complex values
     real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
+    prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
 };
 
 // The method and the scratch block of one length. The mixed-radix plan, which
@@ -36,6 +37,7 @@ struct Layout {
     std::size_t bins = 0;     // bins it must deliver
     std::size_t buffer = 0;   // doubles in each mixed-radix buffer
     std::size_t doubles = 0;  // the whole scratch block, 0 when too large
+    std::size_t group = 0;    // prime_group only: q
     MixedPlan plan;           // packed and complex only
     const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
 };
@@ -58,8 +60,9 @@ std::size_t checked(std::uint64_t doubles) {
 // point. Bluestein costs three transforms of its padded length plus about 30
 // operations per padded point for the chirps and the pointwise product.
 // Rader (odd primes) costs three transforms of half its correlation length
-// (p - 1, or padded to at least 2p - 3) and its permutations. A length with a
-// prime factor above 23 cannot use the passes alone.
+// (p - 1, or padded to at least 2p - 3) and its permutations; a length q p
+// with the prime p once in it, 2q + 1 of them, q permutations and the q-point
+// DFTs. A length with a prime factor above 23 cannot use the passes alone.
 Layout layout(std::size_t n) {
     Layout lay;
     const bool even = n % 2 == 0;
@@ -91,6 +94,13 @@ Layout layout(std::size_t n) {
             lay.doubles = rader_doubles(prime);
             return lay;
         }
+    }
+    if (const std::size_t p = rader_group_prime(n);
+        p != 0 && rader_group_cost(p, n / p) <= padded_cost) {
+        lay.method = Method::prime_group;
+        lay.group = n / p;
+        lay.doubles = rader_group_doubles(rader_plan(p), n / p);
+        return lay;
     }
     lay.method = even ? Method::packed_padded : Method::real_padded;
     const std::size_t work = bluestein_doubles(bluestein_plan(lay.len, bins));
@@ -156,6 +166,9 @@ RealSpectrum real_dft(const double* x, std::size_t n, void** block) {
         }
         case Method::prime:
             z = rader_run(rader_plan(n), x, work);
+            break;
+        case Method::prime_group:
+            z = rader_group_run(rader_plan(n / lay.group), lay.group, x, work);
             break;
     }
     return {reinterpret_cast<const Complex*>(z), reinterpret_cast<const Complex*>(roots)};

@@ -81,10 +81,11 @@ TEST_P(LargeLength, CircularShiftTurnsOnlyThePhases) {
 }
 
 // A prime above the small radices, a large power of two, a large smooth
-// length, and a large prime.
+// length, a large prime, and three times a large prime.
 INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, LargeLength,
                          ::testing::Values(std::size_t{65537}, std::size_t{1} << 20,
-                                           std::size_t{1000000}, std::size_t{1000003}),
+                                           std::size_t{1000000}, std::size_t{1000003},
+                                           std::size_t{196611}),
                          [](const auto& p) { return length_name(p.param); });
 
 }  // namespace
