@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -11,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "cpu.h"
 #include "fp_env.h"
-#include "kernel_paths.h"
+#include "kernels.h"
 #include "root_table.h"
 #include "tarvex.h"
 
@@ -20,29 +22,42 @@ namespace {
 
 using tarvex::Complex;
 
-bool has_avx2_fma() {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-    return false;
-#endif
+tarvex::SpectrumKind kind(std::int32_t type) {
+    return type == 0   ? tarvex::SpectrumKind::amplitude
+           : type == 1 ? tarvex::SpectrumKind::phase
+                       : tarvex::SpectrumKind::zeros;
 }
 
+// One kernel set, with the export's 0/1/other selector.
 struct Path {
     std::string name;
-    void (*unit_roots)(std::size_t, std::size_t, Complex*);
-    void (*write_bins)(const Complex*, std::uint32_t, double, std::int32_t, double*, double*);
-    void (*write_packed_bins)(const Complex*, const Complex*, std::uint32_t, double, std::int32_t,
-                              double*, double*);
+    const tarvex::Kernels* k;
+    void unit_roots(std::size_t n, std::size_t count, Complex* w) const {
+        k->unit_roots(n, count, w);
+    }
+    void write_bins(const Complex* half, std::uint32_t nos, double rate, std::int32_t type,
+                    double* spectrum, double* frequency) const {
+        k->write_bins(half, nos, rate, kind(type), spectrum, frequency);
+    }
+    void write_packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos, double rate,
+                           std::int32_t type, double* spectrum, double* frequency) const {
+        k->write_packed_bins(z, roots, nos, rate, kind(type), spectrum, frequency);
+    }
 };
 
+// Every kernel set built in that this processor runs; the others are named
+// once on standard error as skipped.
 std::vector<Path> paths() {
-    std::vector<Path> p{{"baseline", tarvex::unit_roots_baseline, tarvex::write_bins_baseline,
-                         tarvex::write_packed_bins_baseline}};
-    if (has_avx2_fma())
-        p.push_back({"avx2", tarvex::unit_roots_avx2, tarvex::write_bins_avx2,
-                     tarvex::write_packed_bins_avx2});
+    std::vector<Path> p;
+    static bool told = false;
+    for (const tarvex::Kernels* k : tarvex::kernel_sets()) {
+        if (tarvex::runs_here(*k))
+            p.push_back({k->name, k});
+        else if (!told)
+            std::fprintf(stderr, "kernel set %s skipped: this processor lacks its instructions\n",
+                         k->name);
+    }
+    told = true;
     return p;
 }
 
