@@ -135,12 +135,12 @@ double* bluestein_run(const Kernels& k, const BluesteinPlan& plan, const double*
     k.unit_roots(2 * n, n, reinterpret_cast<Complex*>(free_buf));
     const Chirp again{free_buf, n};
     SquareIndex sk(n);
-    for (std::size_t k = 0; k < bins; ++k) {
+    for (std::size_t bin = 0; bin < bins; ++bin) {
         double cr, ci;
         again.get(sk.next(), cr, ci);
-        const double yr = cf[2 * k], yi = -cf[2 * k + 1];
-        cf[2 * k] = yr * cr - yi * ci;
-        cf[2 * k + 1] = yr * ci + yi * cr;
+        const double yr = cf[2 * bin], yi = -cf[2 * bin + 1];
+        cf[2 * bin] = yr * cr - yi * ci;
+        cf[2 * bin + 1] = yr * ci + yi * cr;
     }
     return cf;
 }
