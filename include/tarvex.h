@@ -16,19 +16,19 @@
  * Windows, the platform's C convention elsewhere. TARVEX_API marks the export;
  * the library's own build defines TARVEX_BUILDING. */
 #if defined(_WIN32)
-#  define TARVEX_CALL __cdecl
-#  if defined(TARVEX_BUILDING)
-#    define TARVEX_API __declspec(dllexport)
-#  else
-#    define TARVEX_API __declspec(dllimport)
-#  endif
+#define TARVEX_CALL __cdecl
+#if defined(TARVEX_BUILDING)
+#define TARVEX_API __declspec(dllexport)
 #else
-#  define TARVEX_CALL
-#  if defined(TARVEX_BUILDING)
-#    define TARVEX_API __attribute__((visibility("default")))
-#  else
-#    define TARVEX_API
-#  endif
+#define TARVEX_API __declspec(dllimport)
+#endif
+#else
+#define TARVEX_CALL
+#if defined(TARVEX_BUILDING)
+#define TARVEX_API __attribute__((visibility("default")))
+#else
+#define TARVEX_API
+#endif
 #endif
 
 #ifdef __cplusplus
@@ -61,13 +61,10 @@ extern "C" {
  * The call keeps no state, is safe to make from several threads at once, and
  * leaves the caller's floating-point environment as it found it.
  */
-TARVEX_API int32_t TARVEX_CALL ComputeSpectrum(const double* samples,
-                                               uint32_t numberOfSamples,
+TARVEX_API int32_t TARVEX_CALL ComputeSpectrum(const double* samples, uint32_t numberOfSamples,
                                                uint32_t numberOfSamplesRemoved,
-                                               double samplingFrequency,
-                                               int32_t typeOfSpectrum,
-                                               double* spectrum,
-                                               double* frequency);
+                                               double samplingFrequency, int32_t typeOfSpectrum,
+                                               double* spectrum, double* frequency);
 
 #ifdef __cplusplus
 }

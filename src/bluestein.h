@@ -16,7 +16,7 @@ struct BluesteinPlan {
     std::size_t n = 0;     // transform length
     std::size_t bins = 0;  // outputs wanted, X[0 .. bins-1]
     std::size_t padded = 0;
-    MixedPlan fft;         // of length padded
+    MixedPlan fft;  // of length padded
 };
 
 // The smallest even 7-smooth length >= min, or 0 when there is none in a size_t.

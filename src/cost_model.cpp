@@ -10,12 +10,18 @@ namespace tarvex {
 // whose butterflies take about 2r operations per point, at 2r + 6.
 double pass_cost(std::uint32_t radix) {
     switch (radix) {
-        case 2: return 5.0;
-        case 4: return 8.5;
-        case 8: return 12.0;
-        case 10: return 20.0;
-        case 14: return 25.0;
-        default: return 2.0 * static_cast<double>(radix) + 6.0;
+        case 2:
+            return 5.0;
+        case 4:
+            return 8.5;
+        case 8:
+            return 12.0;
+        case 10:
+            return 20.0;
+        case 14:
+            return 25.0;
+        default:
+            return 2.0 * static_cast<double>(radix) + 6.0;
     }
 }
 

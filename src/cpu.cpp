@@ -23,8 +23,7 @@ bool runs_here(const Kernels& k) noexcept {
     if (&k == &baseline_kernels) return true;
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     __builtin_cpu_init();
-    if (&k == &avx2_kernels)
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (&k == &avx2_kernels) return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #endif
     return false;
 }

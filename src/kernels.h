@@ -53,14 +53,13 @@ struct Kernels {
     // from both) the spectrum of their correlation, packed back into
     // half-length form and stored as conj(P) / m, so that the forward
     // half-length transform of it gives conj(c[2j] + i c[2j+1]) / 2.
-    void (*correlation_spectrum)(const double* yz, const double* rz, std::size_t m,
-                                 const double* w, double* out);
+    void (*correlation_spectrum)(const double* yz, const double* rz, std::size_t m, const double* w,
+                                 double* out);
 
     // perm[c run + i] = g^(c run + i) mod p, run = power_run(h), for the
     // kPowerChains runs c, every value of each run written (the last run
     // past h too). g is small (g p < 2^53) and p < 2^31.
-    void (*generator_powers)(std::uint64_t g, std::uint64_t p, std::size_t h,
-                             std::uint32_t* perm);
+    void (*generator_powers)(std::uint64_t g, std::uint64_t p, std::size_t h, std::uint32_t* perm);
 
     // Writes all nos bins of spectrum and frequency from half[0 .. nos/2],
     // the transform of nos real samples; bin k > nos/2 is the conjugate of

@@ -36,12 +36,12 @@ enum class Method {
 // for it twice. The padded and prime methods rebuild theirs where they run.
 struct Layout {
     Method method = Method::packed;
-    std::size_t len = 0;      // length of the complex transform
-    std::size_t bins = 0;     // bins it must deliver
-    std::size_t buffer = 0;   // doubles in each mixed-radix buffer
-    std::size_t doubles = 0;  // the whole scratch block, 0 when too large
-    std::size_t group = 0;    // prime_group only: q
-    MixedPlan plan;           // packed and complex only
+    std::size_t len = 0;            // length of the complex transform
+    std::size_t bins = 0;           // bins it must deliver
+    std::size_t buffer = 0;         // doubles in each mixed-radix buffer
+    std::size_t doubles = 0;        // the whole scratch block, 0 when too large
+    std::size_t group = 0;          // prime_group only: q
+    MixedPlan plan;                 // packed and complex only
     const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
 };
 

@@ -52,21 +52,20 @@ int on_load_notification(unsigned long reason) noexcept {
 
 tarvex::SpectrumKind spectrum_kind(int32_t typeOfSpectrum) {
     switch (typeOfSpectrum) {
-        case 0: return tarvex::SpectrumKind::amplitude;
-        case 1: return tarvex::SpectrumKind::phase;
-        default: return tarvex::SpectrumKind::zeros;
+        case 0:
+            return tarvex::SpectrumKind::amplitude;
+        case 1:
+            return tarvex::SpectrumKind::phase;
+        default:
+            return tarvex::SpectrumKind::zeros;
     }
 }
 
 }  // namespace
 
-extern "C" TARVEX_API int32_t TARVEX_CALL ComputeSpectrum(const double* samples,
-                                                          uint32_t numberOfSamples,
-                                                          uint32_t numberOfSamplesRemoved,
-                                                          double samplingFrequency,
-                                                          int32_t typeOfSpectrum,
-                                                          double* spectrum,
-                                                          double* frequency) {
+extern "C" TARVEX_API int32_t TARVEX_CALL ComputeSpectrum(
+    const double* samples, uint32_t numberOfSamples, uint32_t numberOfSamplesRemoved,
+    double samplingFrequency, int32_t typeOfSpectrum, double* spectrum, double* frequency) {
     const tarvex::Kernels* k = started;
     if (k == nullptr) return -1;
     if (samples == nullptr || spectrum == nullptr || frequency == nullptr) return -1;

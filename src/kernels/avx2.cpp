@@ -1,7 +1,7 @@
 // The AVX2 kernel set, with fused multiply-adds. Only this source is compiled
 // with -mavx2 -mfma; start-up takes it only where the processor has both.
-#include "kernels/vector_avx2.h"
 #include "kernels/kernel_set.h"
+#include "kernels/vector_avx2.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // The baseline kernel set: x86-64's own SSE2, or SSE2 on 32-bit x86. Every
 // processor the library runs on can take it.
-#include "kernels/vector_sse2.h"
 #include "kernels/kernel_set.h"
+#include "kernels/vector_sse2.h"
 
 namespace tarvex {
 

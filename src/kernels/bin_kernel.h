@@ -60,7 +60,8 @@ struct BinKernel {
         const V p45 = S::mul_add(S::set1(0.07692294712452738), v, S::set1(-0.09090908620318884));
         const V p67 = S::mul_add(S::set1(0.05879578416287466), v, S::set1(-0.06666435675904434));
         const V p89 = S::mul_add(S::set1(0.04628024481736268), v, S::set1(-0.05240099419656177));
-        const V p1011 = S::mul_add(S::set1(0.025006486529879232), v, S::set1(-0.038066525999869885));
+        const V p1011 =
+            S::mul_add(S::set1(0.025006486529879232), v, S::set1(-0.038066525999869885));
         const V p0_3 = S::mul_add(p23, v2, p01);
         const V p4_7 = S::mul_add(p67, v2, p45);
         const V p8_11 = S::mul_add(p1011, v2, p89);
@@ -109,8 +110,7 @@ struct BinKernel {
             const V big = S::le(S::set1(0x1p500), m), small = S::le(m, S::set1(0x1p-500));
             const V down =
                 S::select(big, S::set1(0x1p-600), S::select(small, S::set1(0x1p600), one));
-            const V up =
-                S::select(big, S::set1(0x1p600), S::select(small, S::set1(0x1p-600), one));
+            const V up = S::select(big, S::set1(0x1p600), S::select(small, S::set1(0x1p-600), one));
             re = S::mul(re, down);
             im = S::mul(im, down);
             return S::mul(S::mul(scale, up), S::sqrt(S::mul_add(re, re, S::mul(im, im))));
@@ -208,8 +208,8 @@ struct BinKernel {
     // so one read of z gives four bins, k, m-k and their mirrors nos-k and
     // m+k, and the half spectrum itself is never stored.
     static void write_packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos,
-                                  double samplingFrequency, SpectrumKind kind,
-                                  double* spectrum, double* frequency) {
+                                  double samplingFrequency, SpectrumKind kind, double* spectrum,
+                                  double* frequency) {
         const double rate_step = samplingFrequency / nos;
         if (spectrum == frequency) return frequencies(nos, rate_step, frequency);
         if (kind == Mode::amplitude)
@@ -313,7 +313,8 @@ struct BinKernel {
                 const Pairs next = pairs(k + W);
                 store_pairs<mode>(x, k, bin, nos, scale, step, spectrum, frequency);
                 x = next;
-                bin = {S::add(bin.p, up), S::add(bin.q, down), S::add(bin.r, up), S::add(bin.t, down)};
+                bin = {S::add(bin.p, up), S::add(bin.q, down), S::add(bin.r, up),
+                       S::add(bin.t, down)};
             }
             store_pairs<mode>(x, k, bin, nos, scale, step, spectrum, frequency);
             const std::uint32_t last = h - (W - 1);

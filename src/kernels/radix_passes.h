@@ -29,15 +29,22 @@ namespace tarvex {
 namespace {
 
 // cos and sin of 2 pi t / r for t = 0 .. r-1, interleaved.
-constexpr double kRoots3[] = {1.0, 0.0, -0.5, 0.86602540378443864676,
-                              -0.5, -0.86602540378443864676};
-constexpr double kRoots7[] = {1.0, 0.0,
-                              0.62348980185873353053, 0.78183148246802980871,
-                              -0.22252093395631440429, 0.97492791218182360702,
-                              -0.90096886790241912624, 0.43388373911755812048,
-                              -0.90096886790241912624, -0.43388373911755812048,
-                              -0.22252093395631440429, -0.97492791218182360702,
-                              0.62348980185873353053, -0.78183148246802980871};
+constexpr double kRoots3[] = {
+    1.0, 0.0, -0.5, 0.86602540378443864676, -0.5, -0.86602540378443864676};
+constexpr double kRoots7[] = {1.0,
+                              0.0,
+                              0.62348980185873353053,
+                              0.78183148246802980871,
+                              -0.22252093395631440429,
+                              0.97492791218182360702,
+                              -0.90096886790241912624,
+                              0.43388373911755812048,
+                              -0.90096886790241912624,
+                              -0.43388373911755812048,
+                              -0.22252093395631440429,
+                              -0.97492791218182360702,
+                              0.62348980185873353053,
+                              -0.78183148246802980871};
 constexpr double kSqrtHalf = 0.70710678118654752440;
 
 template <class S>
@@ -48,7 +55,8 @@ TARVEX_KERNEL void dft2(typename S::V* x) {
 }
 
 template <class S>
-TARVEX_KERNEL void dft4(typename S::V& x0, typename S::V& x1, typename S::V& x2, typename S::V& x3) {
+TARVEX_KERNEL void dft4(typename S::V& x0, typename S::V& x1, typename S::V& x2,
+                        typename S::V& x3) {
     auto a0 = S::add(x0, x2), a1 = S::sub(x0, x2);
     auto a2 = S::add(x1, x3), a3 = S::mul_neg_i(S::sub(x1, x3));
     x0 = S::add(a0, a2);
@@ -209,8 +217,7 @@ TARVEX_KERNEL void butterfly_first(const double* in, double* out, std::size_t j,
     typename T::V x[R];
     for (std::size_t q = 0; q < r; ++q) x[q] = T::load(in + 2 * (j + q * s));
     dft<T, R>(x, roots);
-    for (std::size_t p = 0; p < r; ++p)
-        T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
+    for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
 // The twiddles of columns k .. k + S::complexes - 1 of a later pass from w, their
@@ -317,8 +324,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
 
 // Every radix a plan holds has a pass here (factorise never plans another).
 template <class S>
-double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, double* a,
-                  double* b) {
+double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, double* a, double* b) {
     const std::size_t n = plan.n;
     if (plan.count == 0) {
         if (in != a) std::memcpy(a, in, 2 * n * sizeof(double));
@@ -329,21 +335,50 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
     for (int i = 0; i < plan.count; ++i) {
         const Stage& st = plan.stage[i];
         switch (st.radix) {
-            case 2: run_pass<S, 2>(st, tw, src, dst, n); break;
-            case 3: run_pass<S, 3>(st, tw, src, dst, n); break;
-            case 4: run_pass<S, 4>(st, tw, src, dst, n); break;
-            case 5: run_pass<S, 5>(st, tw, src, dst, n); break;
-            case 7: run_pass<S, 7>(st, tw, src, dst, n); break;
-            case 8: run_pass<S, 8>(st, tw, src, dst, n); break;
-            case 9: run_pass<S, 9>(st, tw, src, dst, n); break;
-            case 10: run_pass<S, 10>(st, tw, src, dst, n); break;
-            case 14: run_pass<S, 14>(st, tw, src, dst, n); break;
-            case 11: run_pass<S, 11>(st, tw, src, dst, n); break;
-            case 13: run_pass<S, 13>(st, tw, src, dst, n); break;
-            case 17: run_pass<S, 17>(st, tw, src, dst, n); break;
-            case 19: run_pass<S, 19>(st, tw, src, dst, n); break;
-            case 23: run_pass<S, 23>(st, tw, src, dst, n); break;
-            default: break;
+            case 2:
+                run_pass<S, 2>(st, tw, src, dst, n);
+                break;
+            case 3:
+                run_pass<S, 3>(st, tw, src, dst, n);
+                break;
+            case 4:
+                run_pass<S, 4>(st, tw, src, dst, n);
+                break;
+            case 5:
+                run_pass<S, 5>(st, tw, src, dst, n);
+                break;
+            case 7:
+                run_pass<S, 7>(st, tw, src, dst, n);
+                break;
+            case 8:
+                run_pass<S, 8>(st, tw, src, dst, n);
+                break;
+            case 9:
+                run_pass<S, 9>(st, tw, src, dst, n);
+                break;
+            case 10:
+                run_pass<S, 10>(st, tw, src, dst, n);
+                break;
+            case 14:
+                run_pass<S, 14>(st, tw, src, dst, n);
+                break;
+            case 11:
+                run_pass<S, 11>(st, tw, src, dst, n);
+                break;
+            case 13:
+                run_pass<S, 13>(st, tw, src, dst, n);
+                break;
+            case 17:
+                run_pass<S, 17>(st, tw, src, dst, n);
+                break;
+            case 19:
+                run_pass<S, 19>(st, tw, src, dst, n);
+                break;
+            case 23:
+                run_pass<S, 23>(st, tw, src, dst, n);
+                break;
+            default:
+                break;
         }
         src = dst;
         dst = dst == a ? b : a;

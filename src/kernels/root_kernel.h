@@ -41,13 +41,15 @@ struct RootKernel {
         const V u2 = S::mul(u, u), u4 = S::mul(u2, u2);
         const V g01 = S::mul_add(S::set1(0.00249039457019272), u, S::set1(-0.08074551218828079));
         const V g23 = S::mul_add(S::set1(3.13361688984973e-07), u, S::set1(-3.657620418216844e-05));
-        const V g45 = S::mul_add(S::set1(6.948231646638335e-12), u, S::set1(-1.7572475224244174e-09));
+        const V g45 =
+            S::mul_add(S::set1(6.948231646638335e-12), u, S::set1(-1.7572475224244174e-09));
         const V g46 = S::mul_add(S::set1(-2.024887813485973e-14), u2, g45);
         const V g = S::mul_add(g46, u4, S::mul_add(g23, u2, g01));
         s = S::mul_add(t, S::set1(0.7853981633974483),
-                     S::mul(t, S::mul_add(g, u, S::set1(3.061616997868383e-17))));
+                       S::mul(t, S::mul_add(g, u, S::set1(3.061616997868383e-17))));
         const V h01 = S::mul_add(S::set1(0.015854344243815488), u, S::set1(-0.30842513753404244));
-        const V h23 = S::mul_add(S::set1(3.590860447448612e-06), u, S::set1(-0.0003259918869271996));
+        const V h23 =
+            S::mul_add(S::set1(3.590860447448612e-06), u, S::set1(-0.0003259918869271996));
         const V h45 =
             S::mul_add(S::set1(1.1500679700940496e-10), u, S::set1(-2.4611366238309744e-08));
         const V h46 = S::mul_add(S::set1(-3.863156948832656e-13), u2, h45);
@@ -149,10 +151,10 @@ struct RootKernel {
         // Reversing a vector's doubles reverses its complex numbers and swaps
         // their parts.
         for (; k + per <= reflected; k += per)
-            S::store(&w[k].re, S::xor_(S::reverse_doubles(S::load(&w[q - k - (per - 1)].re)), sign));
+            S::store(&w[k].re,
+                     S::xor_(S::reverse_doubles(S::load(&w[q - k - (per - 1)].re)), sign));
         for (; k < reflected; ++k) w[k] = {-w[q - k].im, -w[q - k].re};
-        for (; k + per <= m; k += per)
-            S::store(&w[k].re, S::mul_neg_i(S::load(&w[k - q].re)));
+        for (; k + per <= m; k += per) S::store(&w[k].re, S::mul_neg_i(S::load(&w[k - q].re)));
         for (; k < m; ++k) w[k] = {w[k - q].im, -w[k - q].re};
     }
 

@@ -119,13 +119,9 @@ struct Avx2 {
         return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p));
     }
     static V scale(V a, double c) { return _mm256_mul_pd(a, _mm256_set1_pd(c)); }
-    static V add_scaled(V acc, V a, double c) {
-        return _mm256_fmadd_pd(a, _mm256_set1_pd(c), acc);
-    }
+    static V add_scaled(V acc, V a, double c) { return _mm256_fmadd_pd(a, _mm256_set1_pd(c), acc); }
     static V swap(V a) { return _mm256_permute_pd(a, 5); }
-    static V mul_neg_i(V a) {
-        return _mm256_xor_pd(swap(a), _mm256_set_pd(-0.0, 0.0, -0.0, 0.0));
-    }
+    static V mul_neg_i(V a) { return _mm256_xor_pd(swap(a), _mm256_set_pd(-0.0, 0.0, -0.0, 0.0)); }
     static V conj(V a) { return _mm256_xor_pd(a, _mm256_set_pd(-0.0, 0.0, -0.0, 0.0)); }
     // (ar br - ai bi, ai br + ar bi) in each lane, with one rounding per part.
     static V cmul(V a, V b) {
@@ -133,7 +129,8 @@ struct Avx2 {
                                   _mm256_mul_pd(swap(a), _mm256_permute_pd(b, 15)));
     }
     static V cmul_by(V a, double cr, double ci) {
-        return _mm256_fmaddsub_pd(_mm256_set1_pd(cr), a, _mm256_mul_pd(_mm256_set1_pd(ci), swap(a)));
+        return _mm256_fmaddsub_pd(_mm256_set1_pd(cr), a,
+                                  _mm256_mul_pd(_mm256_set1_pd(ci), swap(a)));
     }
     static V reverse_complex(V a) { return _mm256_permute2f128_pd(a, a, 1); }
     static V dup_re(V w) { return _mm256_movedup_pd(w); }

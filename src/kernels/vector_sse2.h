@@ -116,9 +116,7 @@ struct Sse2 {
     // A twiddle (re, im) split as (re, re) and (-im, im), on which products
     // need no shuffles.
     static V dup_re(V w) { return _mm_unpacklo_pd(w, w); }
-    static V dup_im_signed(V w) {
-        return _mm_xor_pd(_mm_unpackhi_pd(w, w), _mm_set_pd(0.0, -0.0));
-    }
+    static V dup_im_signed(V w) { return _mm_xor_pd(_mm_unpackhi_pd(w, w), _mm_set_pd(0.0, -0.0)); }
     // (c, -c) in every complex lane: a product by it is the conjugate times c.
     static V splat_conj(double c) { return _mm_set_pd(-c, c); }
 };

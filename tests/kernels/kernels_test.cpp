@@ -1,11 +1,13 @@
 // The roots of unity and the per-bin pass, on every instruction set this
 // processor runs, and the floating-point guard around a call.
+#include "kernels.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -14,7 +16,6 @@
 
 #include "cpu.h"
 #include "fp_env.h"
-#include "kernels.h"
 #include "root_table.h"
 #include "tarvex.h"
 
@@ -340,8 +341,8 @@ TEST(WriteBins, OneArrayForBothOutputsHoldsTheFrequencies) {
 // mirror images, zeros and frequencies are exact.
 TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
     for (const Path& p : paths()) {
-        for (std::uint32_t nos : {2u, 4u, 6u, 8u, 10u, 12u, 14u, 16u, 18u, 20u, 22u, 26u, 34u,
-                                  1000u, 1026u}) {
+        for (std::uint32_t nos :
+             {2u, 4u, 6u, 8u, 10u, 12u, 14u, 16u, 18u, 20u, 22u, 26u, 34u, 1000u, 1026u}) {
             const std::uint32_t m = nos / 2;
             std::vector<Complex> roots(nos / 4 + 1);
             p.unit_roots(nos, roots.size(), roots.data());
@@ -370,8 +371,9 @@ TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
                         // Unpacking errors are of the size of the packed values.
                         const Complex x = half[k <= m ? k : nos - k];
                         const double size = std::hypot(x.re / scale, x.im / scale);
-                        const double tol = type == 1 ? 1e-13 * (1 + 1 / size)
-                                                     : 8 * 0x1p-52 * (std::fabs(want.spectrum[k]) + scale / nos);
+                        const double tol =
+                            type == 1 ? 1e-13 * (1 + 1 / size)
+                                      : 8 * 0x1p-52 * (std::fabs(want.spectrum[k]) + scale / nos);
                         EXPECT_LE(std::fabs(got.spectrum[k] - want.spectrum[k]), tol)
                             << p.name << " nos=" << nos << " scale=" << scale << " type=" << type
                             << " k=" << k;
