@@ -4,6 +4,7 @@
 //   tarvex_bench [--quick] [--sizes N,N,...] [--modes amplitude,phase]
 //                [--batches B] [--batch-ms T] [--removed R] [--no-baseline]
 //                [--cold-planner]
+//   tarvex_bench --sweep|--sweep-quick [sweep options]   (sweep.h; --sweep --help)
 //
 // Sides: tarvex (the shipped library), its baseline-kernel build, FFTW with a
 // measured plan made up front, and FFTW used statelessly. Every side's output
@@ -28,6 +29,7 @@
 #include "alternate.h"
 #include "fftw_jobs.h"
 #include "heap_meter.h"
+#include "sweep.h"
 #include "tarvex.h"
 
 namespace {
@@ -70,6 +72,8 @@ void usage(std::FILE* to) {
         "  --cold-planner stateless FFTW also forgets its planner's memory (wisdom)\n"
         "                 in every call, as a fresh process would; by default it\n"
         "                 keeps it, which favours FFTW\n"
+        "  --sweep, --sweep-quick  many lengths against FFTW's measured plan, with a\n"
+        "                 summary (tarvex_bench --sweep --help for its options)\n"
         "Nothing is pinned to a core; run it under taskset to pin it.\n",
         to);
 }
@@ -247,6 +251,7 @@ struct HeapRow {
 
 int main(int argc, char** argv) {
     Options o;
+    if (argc >= 2 && bench::is_sweep(argv[1])) return bench::sweep_main(argc, argv);
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         usage(stdout);
         return 0;
