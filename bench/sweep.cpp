@@ -300,6 +300,14 @@ int sweep_main(int argc, char** argv) {
                 "ratio", "phase", "fftw", "ratio");
     std::fflush(stdout);
 
+    // A processor that has idled runs its first milliseconds slowly; the
+    // first length should not pay for that.
+    {
+        Row warm;
+        warm.n = ns.front();
+        std::mt19937_64 spare(o.seed);
+        for (int i = 0; i < 3; ++i) measure(ns.front(), o, spare, warm);
+    }
     std::mt19937_64 rng(o.seed);
     std::vector<Row> rows;
     bool ok = true;

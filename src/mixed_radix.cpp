@@ -147,11 +147,20 @@ void mixed_plan(std::size_t n, MixedPlan& plan) {
 
 namespace {
 
-// to[k] = from[k step] for count complex values.
-void strided_copy(const double* from, std::size_t step, std::size_t count, double* to) {
-    for (std::size_t k = 0; k < count; ++k) {
-        to[2 * k] = from[2 * k * step];
-        to[2 * k + 1] = from[2 * k * step + 1];
+// to[k] = W^(k step) for count complex values, k step < n/2, from the
+// quarter circle from[t] = W^t, t <= n/4, W = e^(-2 pi i / n), n even; past
+// the quarter, W^j = -conj W^(n/2 - j), which is exact.
+void strided_copy(const double* from, std::size_t n, std::size_t step, std::size_t count,
+                  double* to) {
+    const std::size_t half = n / 2;
+    std::size_t k = 0;
+    for (std::size_t j = 0; k < count && 2 * j <= half; ++k, j += step) {
+        to[2 * k] = from[2 * j];
+        to[2 * k + 1] = from[2 * j + 1];
+    }
+    for (std::size_t j = k * step; k < count; ++k, j += step) {
+        to[2 * k] = -from[2 * (half - j)];
+        to[2 * k + 1] = from[2 * (half - j) + 1];
     }
 }
 
@@ -163,22 +172,23 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
         const Stage& st = plan.stage[i];
         const std::size_t r = st.radix, l = st.l, big = r * l;
         if (st.fixed != nullptr) continue;  // and no roots of its own: r is a power of two
-        // W_big^k = base[k base_n / big] when big divides base_n.
+        // W_big^k = W_base_n^(k base_n / big) when big divides base_n; the
+        // indices stay below base_n / r <= base_n / 2.
         const std::size_t step = base != nullptr && base_n % big == 0 ? base_n / big : 0;
-        const bool copy = step != 0 && (l - 1) * step < base_count;
+        const bool copy = step != 0 && base_n % 2 == 0 && base_count > base_n / 4;
         if (st.fine != 0) {
             // tw[t] = W_big^t, t < fine, and coarse[i] = W_big^(fine i) = W_(big/fine)^i.
             const std::size_t fine = st.fine;
             if (copy) {
-                strided_copy(base, step, fine, tw + st.tw);
-                strided_copy(base, step * fine, l / fine, tw + st.coarse);
+                strided_copy(base, base_n, step, fine, tw + st.tw);
+                strided_copy(base, base_n, step * fine, l / fine, tw + st.coarse);
             } else {
                 k.unit_roots(big, fine, reinterpret_cast<Complex*>(tw + st.tw));
                 k.unit_roots(big / fine, l / fine, reinterpret_cast<Complex*>(tw + st.coarse));
             }
         } else if (l > 1) {
             if (copy) {
-                strided_copy(base, step, l, tw + st.tw);
+                strided_copy(base, base_n, step, l, tw + st.tw);
             } else {
                 k.unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));
             }

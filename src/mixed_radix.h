@@ -32,9 +32,10 @@ MixedPlan mixed_plan(std::size_t n);
 void mixed_plan(std::size_t n, MixedPlan& plan);
 
 // Fills the plan's twiddle table, plan.tw_doubles doubles, for the passes that
-// do not read the constant roots (Stage::fixed). A pass whose roots are all
-// among base[t] = e^(-2 pi i t / base_n), t < base_count, copies them from
-// there (pass nullptr for none); the others are computed.
+// do not read the constant roots (Stage::fixed). When base holds the quarter
+// circle base[t] = e^(-2 pi i t / base_n), t <= base_n / 4 (base_n even,
+// base_count > base_n / 4), a pass whose length divides base_n copies its
+// roots from there; the others are computed (pass nullptr for none).
 void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw,
                     const double* base = nullptr, std::size_t base_n = 0,
                     std::size_t base_count = 0);
