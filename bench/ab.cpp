@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "alternate.h"
+#include "arguments.h"
 #include "tarvex.h"
 
 namespace {
@@ -31,21 +32,6 @@ SpectrumFn load(const char* path) {
         std::exit(2);
     }
     return reinterpret_cast<SpectrumFn>(dlsym(lib, "ComputeSpectrum"));
-}
-
-std::vector<std::string> split(const char* text) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (const char* c = text;; ++c) {
-        if (*c == ',' || *c == '\0') {
-            if (!part.empty()) parts.push_back(part);
-            part.clear();
-            if (*c == '\0') break;
-        } else {
-            part += *c;
-        }
-    }
-    return parts;
 }
 
 }  // namespace
@@ -68,11 +54,12 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--sizes") {
             sizes.clear();
-            for (const std::string& s : split(argv[i + 1]))
+            for (const std::string& s : bench::split(argv[i + 1]))
                 sizes.push_back(static_cast<uint32_t>(std::strtoul(s.c_str(), nullptr, 10)));
         } else if (arg == "--modes") {
             modes.clear();
-            for (const std::string& s : split(argv[i + 1])) modes.push_back(s == "phase" ? 1 : 0);
+            for (const std::string& s : bench::split(argv[i + 1]))
+                modes.push_back(s == "phase" ? 1 : 0);
         } else if (arg == "--batches") {
             batches = std::atoi(argv[i + 1]);
         } else if (arg == "--batch-ms") {
