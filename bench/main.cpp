@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "alternate.h"
+#include "arguments.h"
 #include "fftw_jobs.h"
 #include "heap_meter.h"
 #include "sweep.h"
@@ -87,21 +88,6 @@ bool parse_count(const char* text, unsigned long long max, unsigned long long& o
     return true;
 }
 
-std::vector<std::string> split(const char* text) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (const char* c = text;; ++c) {
-        if (*c == ',' || *c == '\0') {
-            if (!part.empty()) parts.push_back(part);
-            part.clear();
-            if (*c == '\0') break;
-        } else {
-            part += *c;
-        }
-    }
-    return parts;
-}
-
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -117,7 +103,7 @@ bool parse(int argc, char** argv, Options& o) {
             o.cold_planner = true;
         } else if (arg == "--sizes" && value != nullptr) {
             o.sizes.clear();
-            for (const std::string& s : split(value)) {
+            for (const std::string& s : bench::split(value)) {
                 if (!parse_count(s.c_str(), INT32_MAX, v) || v == 0) return false;
                 o.sizes.push_back(static_cast<uint32_t>(v));
             }
@@ -125,7 +111,7 @@ bool parse(int argc, char** argv, Options& o) {
             ++i;
         } else if (arg == "--modes" && value != nullptr) {
             o.modes.clear();
-            for (const std::string& s : split(value)) {
+            for (const std::string& s : bench::split(value)) {
                 if (s == "amplitude")
                     o.modes.push_back(0);
                 else if (s == "phase")

@@ -26,13 +26,12 @@ bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 // kL1Points fit in L1, where two radix-8 passes first still beat three
 // radix-4 ones. Twos pair with fives and then sevens, as radix-10 and
 // radix-14 passes, as many as there are, where that leaves the power of two
-// fewer passes: the sweep saved pays at every length now that the five-point
+// fewer passes: the sweep saved pays at every length, as the five-point
 // butterfly is cheap, while a radix-10 pass in place of a radix-5 one that
-// saves none is slower. A pairing that would leave a lone two, a pass of its
-// own for little work, leaves that two its partner, for a radix-4 pass.
-// An even
-// pass goes first so that every later pass has an even l, which the two-wide
-// vector kernels need to run without a tail.
+// saves none costs more. A pairing that would leave a lone two, a pass of its
+// own for little work, leaves that two its partner, for a radix-4 pass. An
+// even pass goes first so that every later pass has an even l, which the
+// two-wide vector kernels need to run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;

@@ -32,8 +32,8 @@ void generator_powers(std::uint64_t g, std::uint64_t p, std::size_t h, std::uint
     const V big = S::set1(0x1p52), zero = S::zero();
     const auto step = [&](V t) {
         const V v = S::mul(t, gd);
-        const V q = S::sub(S::add(S::mul(v, inv), big), big);
-        V r = S::sub(v, S::mul(q, pd));
+        const V quot = S::sub(S::add(S::mul(v, inv), big), big);
+        V r = S::sub(v, S::mul(quot, pd));
         r = S::add(r, S::and_(S::lt(r, zero), pd));
         return S::sub(r, S::and_(S::le(pd, r), pd));
     };

@@ -198,7 +198,7 @@ TARVEX_KERNEL void dft(typename S::V* x, const double* roots) {
 // left to itself the compiler keeps one offset per stream, more than there
 // are registers, and reloads them from the stack for every access. Stepping
 // one pointer from stream to stream costs an addition instead. The first
-// pass keeps its offsets: stepping there measured 1-2% slower at 1024 samples.
+// pass keeps its offsets: there stepping costs more than it saves.
 template <class P>
 TARVEX_KERNEL P next_stream(P p, std::size_t step) {
     p += step;

@@ -18,6 +18,7 @@
 #include "fp_env.h"
 #include "root_table.h"
 #include "tarvex.h"
+#include "under_valgrind.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ double worst_root_error(std::size_t n, const std::vector<Complex>& w) {
 }
 
 TEST(UnitRoots, AccurateForEveryLengthAndPath) {
+    TARVEX_SKIP_UNDER_VALGRIND("fused multiply-add rounding");
     struct Case {
         std::size_t n, count;
     };
@@ -111,6 +113,7 @@ TEST(UnitRoots, AccurateForEveryLengthAndPath) {
 }
 
 TEST(UnitRoots, SameBitsWhateverTheCountAndRepeatPastN) {
+    TARVEX_SKIP_UNDER_VALGRIND("fused multiply-add rounding");
     for (const Path& p : paths()) {
         for (std::size_t n : {6u, 40u, 512u, 1000u, 65537u}) {
             std::vector<Complex> all(3 * n + 5), some(n / 3 + 1);
@@ -247,6 +250,7 @@ TEST(WriteBins, PhaseIsWithinFourUlpOfLibm) {
 // Amplitudes of bins whose squares would overflow or underflow, among
 // ordinary ones in the same vectors, against long double.
 TEST(WriteBins, AmplitudeOfHugeAndTinyBins) {
+    TARVEX_SKIP_UNDER_VALGRIND("fused multiply-add rounding at the ends of the range");
     const double values[] = {1e300, -3e200, 1e-300, 4e-320, 0.0, 2.5, -1e155, 1e-160, kInf, kNaN};
     std::vector<Complex> half;
     for (double re : values)
@@ -408,7 +412,10 @@ constexpr unsigned kCallerCsr = (0x1F80 & ~0x0280u) | 0x4000 | 0x8000 | 0x0040 |
 
 class CallerFpEnv : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = _mm_getcsr(); }
+    void SetUp() override {
+        saved_ = _mm_getcsr();
+        TARVEX_SKIP_UNDER_VALGRIND("the SSE control register and flags");
+    }
     void TearDown() override { _mm_setcsr(saved_); }
     unsigned saved_ = 0;
 };
