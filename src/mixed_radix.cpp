@@ -68,6 +68,12 @@ int factorise(std::size_t n, std::uint32_t* radix) {
     for (; tens > 0; --tens, n /= 5) radix[count++] = 10;
     for (; fourteens > 0; --fourteens, n /= 7) radix[count++] = 14;
     for (; n % 9 == 0; n /= 9) radix[count++] = 9;
+    // The dedicated odd primes by constant divisors, which cost a multiply
+    // each; only the rest needs trial division.
+    for (; n % 3 == 0; n /= 3) radix[count++] = 3;
+    for (; n % 5 == 0; n /= 5) radix[count++] = 5;
+    for (; n % 7 == 0; n /= 7) radix[count++] = 7;
+    if (n == 1) return count;
     PrimePower odd[kMaxPrimeFactors];
     const int primes = prime_factors(n, odd);
     for (int i = 0; i < primes; ++i) {
