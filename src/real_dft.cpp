@@ -101,18 +101,14 @@ Layout layout(std::size_t n) {
 
 }  // namespace
 
-RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, double* local,
-                       void** block) {
+RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** block) {
     *block = nullptr;
     if (n == 0) return {};
     const Layout lay = layout(n);
     if (lay.doubles == 0 || lay.doubles > SIZE_MAX / sizeof(double)) return {};
-    double* work = local;
-    if (lay.doubles > kLocalDoubles) {
-        *block = scratch_alloc(lay.doubles * sizeof(double));
-        if (*block == nullptr) return {};
-        work = static_cast<double*>(*block);
-    }
+    *block = scratch_alloc(lay.doubles * sizeof(double));
+    if (*block == nullptr) return {};
+    double* work = static_cast<double*>(*block);
     double* z = nullptr;
     const double* roots = nullptr;
     // The mixed-radix methods' two buffers and their twiddles.

@@ -21,20 +21,12 @@ struct RealTransform {
     const Complex* roots = nullptr;
 };
 
-// Doubles of the block, 64-byte aligned, that the caller holds on its stack
-// for real_dft: short lengths work there and take nothing from the heap
-// (malloc and free cost a 64-sample call a tenth of its time). 4 KiB, so
-// that threads with small stacks still run every length.
-constexpr std::size_t kLocalDoubles = 512;
-
 // Computes the unnormalised bins of x[0 .. n-1], n >= 1, with the kernels k.
-// They live in local when the length's scratch fits there, with *block null;
-// otherwise in one block from scratch_alloc, which *block receives and the
+// They live in one block from scratch_alloc, which *block receives and the
 // caller releases with scratch_free. When the block's size cannot be
 // represented or the memory cannot be had, returns values null with *block
 // null, before reading any of x. x need not be aligned. Keeps no state.
-RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, double* local,
-                       void** block);
+RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** block);
 
 }  // namespace tarvex
 

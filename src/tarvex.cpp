@@ -1,7 +1,6 @@
-// The library's export: argument checks, one scratch block (on the stack for
-// short lengths), the transform of the kept samples, and the per-bin pass.
-// Below it, the load and unload hooks, which run the library's one-time
-// start-up and release.
+// The library's export: argument checks, one scratch block, the transform of
+// the kept samples, and the per-bin pass. Below it, the load and unload hooks,
+// which run the library's one-time start-up and release.
 #include "tarvex.h"
 
 #include <cstddef>
@@ -75,12 +74,11 @@ extern "C" TARVEX_API int32_t TARVEX_CALL ComputeSpectrum(
     if (nos > static_cast<uint32_t>(INT32_MAX)) return -1;
     const tarvex::SpectrumKind kind = spectrum_kind(typeOfSpectrum);
 
-    alignas(64) double local[tarvex::kLocalDoubles];
     void* scratch = nullptr;
     {
         tarvex::DefaultFpEnv env;
         const tarvex::RealTransform x =
-            tarvex::real_dft(*k, samples + numberOfSamplesRemoved, nos, local, &scratch);
+            tarvex::real_dft(*k, samples + numberOfSamplesRemoved, nos, &scratch);
         if (x.values == nullptr) return -1;  // no scratch: nothing read, nothing written
         if (x.roots != nullptr)
             k->write_packed_bins(x.values, x.roots, nos, samplingFrequency, kind, spectrum,

@@ -30,10 +30,7 @@ TEST_P(ScratchFailure, EachFailedAllocationGivesMinusOneAndLeavesNothingBehind) 
     const Result good = compute(x, kAmplitude);
     const std::uint64_t allocations = failing_scratch_requests();
     ASSERT_EQ(good.bins, static_cast<std::int32_t>(n));
-    // Short lengths work on the stack and have no allocation to fail.
-    if (n >= 1000) {
-        ASSERT_GE(allocations, 1u);
-    }
+    ASSERT_GE(allocations, 1u);
     ASSERT_EQ(failing_scratch_outstanding(), 0);
 
     for (std::uint64_t k = 1; k <= allocations; ++k) {
