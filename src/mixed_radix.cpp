@@ -130,7 +130,7 @@ void mixed_plan(std::size_t n, MixedPlan& plan) {
         st.fine = 0;
         st.coarse = 0;
         // A pass of radix 4 or more wants W_big^k for k < l <= big/4, which
-        // the constants hold for the short powers of two.
+        // the constants hold for short lengths.
         const std::size_t big = l * radix[i];
         st.fixed = l > 1 && 4 * l <= big ? fixed_roots(big) : nullptr;
         if (st.fixed != nullptr) {
@@ -176,12 +176,13 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
     for (int i = 0; i < plan.count; ++i) {
         const Stage& st = plan.stage[i];
         const std::size_t r = st.radix, l = st.l, big = r * l;
-        if (st.fixed != nullptr) continue;  // and no roots of its own: r is a power of two
         // W_big^k = W_base_n^(k base_n / big) when big divides base_n; the
         // indices stay below base_n / r <= base_n / 2.
         const std::size_t step = base != nullptr && base_n % big == 0 ? base_n / big : 0;
         const bool copy = step != 0 && base_n % 2 == 0 && base_count > base_n / 4;
-        if (st.fine != 0) {
+        if (st.fixed != nullptr) {
+            // read from the constants where the pass runs
+        } else if (st.fine != 0) {
             // tw[t] = W_big^t, t < fine, and coarse[i] = W_big^(fine i) = W_(big/fine)^i.
             const std::size_t fine = st.fine;
             if (copy) {

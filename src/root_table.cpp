@@ -1,7 +1,9 @@
 // The constant roots of unity; the values come from scripts/root_table.py.
 #include "root_table.h"
 
+#include <array>
 #include <bit>
+#include <cstdint>
 
 namespace tarvex {
 
@@ -12,10 +14,36 @@ alignas(64) constexpr double kRoots[] = {
 #include "root_table.inc"
 };
 
+// The tables of the even n = 6 .. kShortRootsMax that are not powers of two,
+// one after another.
+alignas(64) constexpr double kShortRoots[] = {
+#include "short_roots.inc"
+};
+
+// Where the table of each such n starts in kShortRoots, in complex values,
+// by n / 2.
+constexpr auto kShortStart = [] {
+    std::array<std::uint16_t, kShortRootsMax / 2 + 1> start{};
+    std::size_t at = 0;
+    for (std::size_t n = 6; n <= kShortRootsMax; n += 2) {
+        if (std::has_single_bit(n)) continue;
+        start[n / 2] = static_cast<std::uint16_t>(at);
+        at += n / 4 + 1;
+    }
+    return start;
+}();
+
+static_assert(2 * (kShortStart[kShortRootsMax / 2 - 1] + (kShortRootsMax - 2) / 4 + 1) ==
+                  sizeof kShortRoots / sizeof kShortRoots[0],
+              "short_roots.inc holds the tables that kShortStart lays out");
+
 }  // namespace
 
 const double* fixed_roots(std::size_t n) {
-    if (n < 8 || n > kFixedRootsMax || (n & (n - 1)) != 0) return nullptr;
+    if (n < 6 || n % 2 != 0) return nullptr;
+    if (!std::has_single_bit(n))
+        return n <= kShortRootsMax ? kShortRoots + 2 * std::size_t{kShortStart[n / 2]} : nullptr;
+    if (n < 8 || n > kFixedRootsMax) return nullptr;
     // The tables before n's, of m = 8 .. n/2, hold sum (m/4 + 1) values.
     const std::size_t before = n / 4 - 2 + static_cast<std::size_t>(std::countr_zero(n) - 3);
     return kRoots + 2 * before;

@@ -1,6 +1,8 @@
-// Roots of unity of the short power-of-two lengths as constants, so that a
-// call of those lengths reads its unpacking roots, and the twiddles copied
-// from them, instead of computing them.
+// Roots of unity of short lengths as constants, so that a call of those
+// lengths reads its unpacking roots, and the twiddles copied from them,
+// instead of computing them: the powers of two up to kFixedRootsMax, and
+// every even length up to kShortRootsMax, where computing the roots would
+// cost a fifth of the call.
 #ifndef TARVEX_ROOT_TABLE_H
 #define TARVEX_ROOT_TABLE_H
 
@@ -8,11 +10,15 @@
 
 namespace tarvex {
 
-// The longest length with a table.
+// The longest power of two with a table.
 constexpr std::size_t kFixedRootsMax = 4096;
 
+// The longest other even length with a table.
+constexpr std::size_t kShortRootsMax = 256;
+
 // e^(-2 pi i k / n) for k = 0 .. n/4, interleaved (re, im), each part correctly
-// rounded, when n is a power of two from 8 to kFixedRootsMax; null otherwise.
+// rounded, when n is a power of two from 8 to kFixedRootsMax or an even
+// length from 6 to kShortRootsMax; null otherwise.
 const double* fixed_roots(std::size_t n);
 
 }  // namespace tarvex

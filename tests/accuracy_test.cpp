@@ -67,8 +67,8 @@ std::vector<std::size_t> lengths() {
           // primes up to 31 in generic passes, alone and together
           143u, 286u, 667u, 899u, 961u, 1922u,
           // small radices mixed with larger primes, odd composites
-          66u, 78u, 102u, 154u, 202u, 254u, 363u, 514u, 1001u, 1022u, 2310u, 2368u, 3003u, 4199u,
-          4998u, 8198u,
+          66u, 78u, 102u, 154u, 190u, 202u, 234u, 250u, 252u, 254u, 363u, 514u, 1001u, 1022u, 2310u,
+          2368u, 3003u, 4199u, 4998u, 8198u,
           // a large prime once with a cofactor: 2, 3, 6, 10
           4106u, 1542u, 2571u, 6010u, 6159u,
           // two large primes

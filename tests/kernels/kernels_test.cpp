@@ -141,32 +141,36 @@ bool rounded_from(double v, long double x) {
 
 // The constant roots: correctly rounded, the same bits as the table of twice
 // the length holds at every other index, and there only for the powers of two
-// from 8 to the largest.
-TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortPowersOfTwo) {
+// from 8 to the largest and the even lengths from 6 to the largest short one.
+TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortLengths) {
     const long double pi = 3.141592653589793238462643383279502884L;
-    for (std::size_t n = 8; n <= tarvex::kFixedRootsMax; n *= 2) {
+    const auto tabled = [](std::size_t n) {
+        return n >= 6 && n % 2 == 0 &&
+               (n <= tarvex::kShortRootsMax || (n <= tarvex::kFixedRootsMax && (n & (n - 1)) == 0));
+    };
+    for (std::size_t n = 6; n <= tarvex::kFixedRootsMax; n += 2) {
+        if (!tabled(n)) continue;
         const double* t = tarvex::fixed_roots(n);
         ASSERT_NE(t, nullptr) << n;
         for (std::size_t k = 0; k <= n / 4; ++k) {
             // Past the first octant, from the angle left to pi/2, where the
             // long double functions stay accurate: cos a = sin(pi/2 - a).
-            const bool back = 8 * k > n;
-            const std::size_t j = back ? n / 4 - k : k;
             const long double a =
-                2 * pi * static_cast<long double>(j) / static_cast<long double>(n);
-            const long double c = back ? std::sin(a) : std::cos(a);
-            const long double s = back ? std::cos(a) : std::sin(a);
+                2 * pi * static_cast<long double>(k) / static_cast<long double>(n);
+            const bool back = 8 * k > n;
+            const long double c = back ? std::sin(pi / 2 - a) : std::cos(a);
+            const long double s = back ? std::cos(pi / 2 - a) : std::sin(a);
             ASSERT_TRUE(rounded_from(t[2 * k], c) && rounded_from(t[2 * k + 1], -s))
                 << "n=" << n << " k=" << k;
         }
-        if (2 * n > tarvex::kFixedRootsMax) continue;
+        if (!tabled(2 * n)) continue;
         const double* twice = tarvex::fixed_roots(2 * n);
         for (std::size_t k = 0; k <= n / 4; ++k)
             ASSERT_TRUE(same_bits(t[2 * k], twice[4 * k]) &&
                         same_bits(t[2 * k + 1], twice[4 * k + 1]))
                 << "n=" << n << " k=" << k;
     }
-    for (std::size_t n : {0u, 1u, 2u, 4u, 12u, 1000u, 4097u, 8192u})
+    for (std::size_t n : {0u, 1u, 2u, 4u, 15u, 258u, 1000u, 4097u, 8192u})
         EXPECT_EQ(tarvex::fixed_roots(n), nullptr) << n;
 }
 
