@@ -11,7 +11,8 @@ namespace tarvex {
 
 namespace {
 
-// Odd radices above 7 read their roots from the twiddle table.
+// Odd radices above 7 read their roots from the twiddle table (radix_roots
+// has those of every one that factorise plans).
 bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 
 }  // namespace
@@ -200,10 +201,9 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
             }
         }
         if (has_roots(r)) {
-            Complex* roots = reinterpret_cast<Complex*>(tw + st.roots);
-            k.unit_roots(r, r, roots);
-            // cos and sin of 2 pi t / r: the roots are e^(-2 pi i t / r).
-            for (std::size_t t = 0; t < r; ++t) roots[t].im = -roots[t].im;
+            // cos and sin of 2 pi t / r, from the constants.
+            const double* roots = radix_roots(r);
+            for (std::size_t t = 0; t < 2 * r; ++t) tw[st.roots + t] = roots[t];
         }
     }
 }

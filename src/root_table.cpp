@@ -26,7 +26,7 @@ constexpr auto kShortStart = [] {
     std::array<std::uint16_t, kShortRootsMax / 2 + 1> start{};
     std::size_t at = 0;
     for (std::size_t n = 6; n <= kShortRootsMax; n += 2) {
-        if (std::has_single_bit(n)) continue;
+        if ((n & (n - 1)) == 0) continue;  // a power of two
         start[n / 2] = static_cast<std::uint16_t>(at);
         at += n / 4 + 1;
     }
@@ -37,11 +37,38 @@ static_assert(2 * (kShortStart[kShortRootsMax / 2 - 1] + (kShortRootsMax - 2) / 
                   sizeof kShortRoots / sizeof kShortRoots[0],
               "short_roots.inc holds the tables that kShortStart lays out");
 
+// The roots of r = 9, 11, 13, 17, 19, 23, one after another.
+alignas(64) constexpr double kRadixRoots[] = {
+#include "radix_roots.inc"
+};
+
+static_assert(sizeof kRadixRoots / sizeof kRadixRoots[0] == 2 * (9 + 11 + 13 + 17 + 19 + 23),
+              "radix_roots.inc holds the roots of the six radices");
+
 }  // namespace
+
+const double* radix_roots(std::size_t r) {
+    switch (r) {
+        case 9:
+            return kRadixRoots;
+        case 11:
+            return kRadixRoots + 2 * 9;
+        case 13:
+            return kRadixRoots + 2 * (9 + 11);
+        case 17:
+            return kRadixRoots + 2 * (9 + 11 + 13);
+        case 19:
+            return kRadixRoots + 2 * (9 + 11 + 13 + 17);
+        case 23:
+            return kRadixRoots + 2 * (9 + 11 + 13 + 17 + 19);
+        default:
+            return nullptr;
+    }
+}
 
 const double* fixed_roots(std::size_t n) {
     if (n < 6 || n % 2 != 0) return nullptr;
-    if (!std::has_single_bit(n))
+    if ((n & (n - 1)) != 0)
         return n <= kShortRootsMax ? kShortRoots + 2 * std::size_t{kShortStart[n / 2]} : nullptr;
     if (n < 8 || n > kFixedRootsMax) return nullptr;
     // The tables before n's, of m = 8 .. n/2, hold sum (m/4 + 1) values.

@@ -2,7 +2,7 @@
 // lengths reads its unpacking roots, and the twiddles copied from them,
 // instead of computing them: the powers of two up to kFixedRootsMax, and
 // every even length up to kShortRootsMax, where computing the roots would
-// cost a fifth of the call.
+// cost a fifth of the call; and the roots of the odd radices' own butterflies.
 #ifndef TARVEX_ROOT_TABLE_H
 #define TARVEX_ROOT_TABLE_H
 
@@ -20,6 +20,11 @@ constexpr std::size_t kShortRootsMax = 256;
 // rounded, when n is a power of two from 8 to kFixedRootsMax or an even
 // length from 6 to kShortRootsMax; null otherwise.
 const double* fixed_roots(std::size_t n);
+
+// cos and sin of 2 pi t / r for t = 0 .. r-1, interleaved, each correctly
+// rounded, for the odd radices r from 9 to 23 that have passes (9, 11, 13,
+// 17, 19, 23); null otherwise.
+const double* radix_roots(std::size_t r);
 
 }  // namespace tarvex
 

@@ -174,6 +174,25 @@ TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortLengths) {
         EXPECT_EQ(tarvex::fixed_roots(n), nullptr) << n;
 }
 
+// The radices' own roots: cos and sin of 2 pi t / r, correctly rounded, for
+// the radices that read them and no other.
+TEST(RadixRoots, CorrectlyRoundedForTheOddRadicesAbove7) {
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (std::size_t r : {9u, 11u, 13u, 17u, 19u, 23u}) {
+        const double* t = tarvex::radix_roots(r);
+        ASSERT_NE(t, nullptr) << r;
+        for (std::size_t q = 0; q < r; ++q) {
+            const long double a =
+                2 * pi * static_cast<long double>(q) / static_cast<long double>(r);
+            ASSERT_TRUE(rounded_from(t[2 * q], std::cos(a)) &&
+                        rounded_from(t[2 * q + 1], std::sin(a)))
+                << "r=" << r << " t=" << q;
+        }
+    }
+    for (std::size_t r : {0u, 3u, 7u, 15u, 21u, 29u})
+        EXPECT_EQ(tarvex::radix_roots(r), nullptr) << r;
+}
+
 // ---- the per-bin pass ----
 
 // Runs a pass of nos bins over the given half spectrum (nos / 2 + 1 values).
