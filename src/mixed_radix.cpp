@@ -1,6 +1,8 @@
 // Factorisation of a length into radix passes and their twiddle table.
 #include "mixed_radix.h"
 
+#include <bit>
+
 #include "align.h"
 #include "cost_model.h"
 #include "kernels.h"
@@ -36,11 +38,8 @@ bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 int factorise(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;
-    int twos = 0;
-    while (n % 2 == 0) {
-        n /= 2;
-        ++twos;
-    }
+    int twos = std::countr_zero(n);
+    n >>= twos;
     int tens = 0, fourteens = 0;
     for (std::size_t m = n; tens < twos && m % 5 == 0; m /= 5) ++tens;
     for (std::size_t m = n; tens + fourteens < twos && m % 7 == 0; m /= 7) ++fourteens;
