@@ -3,7 +3,7 @@
 power of two n from 8 to 4096, each part correctly rounded to a double; with
 --short, src/short_roots.inc: the same for every even n from 6 to 256 that
 is not a power of two; with --radix, src/radix_roots.inc: cos and sin of
-2 pi t / r, t = 0 .. r-1, for the odd radices r from 9 to 23 whose passes
+2 pi t / r, t = 0 .. r-1, for the odd radices r from 9 to 31 whose passes
 read their roots.
 
 The values are computed with 60 significant digits; the first octant directly
@@ -20,7 +20,7 @@ getcontext().prec = 60
 PI = Decimal("3.14159265358979323846264338327950288419716939937510582097494459230781640628620899")
 SMALLEST, LARGEST = 8, 4096
 SHORT_SMALLEST, SHORT_LARGEST = 6, 256
-RADICES = (9, 11, 13, 17, 19, 23)
+RADICES = (9, 11, 13, 17, 19, 23, 29, 31)
 
 
 def cos_sin(t):

@@ -11,7 +11,7 @@ namespace tarvex {
 
 // The largest prime that has a radix pass; lengths with a larger prime factor
 // go to the padded or prime-length algorithms.
-constexpr std::size_t kMaxRadix = 23;
+constexpr std::size_t kMaxRadix = 31;
 
 // One Stockham pass: combines n/(l*radix) groups of radix transforms of
 // length l into transforms of length l*radix.

@@ -104,6 +104,8 @@ bool mixed_supported(std::size_t n) {
     while (n % 17 == 0) n /= 17;
     while (n % 19 == 0) n /= 19;
     while (n % 23 == 0) n /= 23;
+    while (n % 29 == 0) n /= 29;
+    while (n % 31 == 0) n /= 31;
     return n == 1;
 }
 

@@ -37,13 +37,14 @@ static_assert(2 * (kShortStart[kShortRootsMax / 2 - 1] + (kShortRootsMax - 2) / 
                   sizeof kShortRoots / sizeof kShortRoots[0],
               "short_roots.inc holds the tables that kShortStart lays out");
 
-// The roots of r = 9, 11, 13, 17, 19, 23, one after another.
+// The roots of r = 9, 11, 13, 17, 19, 23, 29, 31, one after another.
 alignas(64) constexpr double kRadixRoots[] = {
 #include "radix_roots.inc"
 };
 
-static_assert(sizeof kRadixRoots / sizeof kRadixRoots[0] == 2 * (9 + 11 + 13 + 17 + 19 + 23),
-              "radix_roots.inc holds the roots of the six radices");
+static_assert(sizeof kRadixRoots / sizeof kRadixRoots[0] ==
+                  2 * (9 + 11 + 13 + 17 + 19 + 23 + 29 + 31),
+              "radix_roots.inc holds the roots of the eight radices");
 
 }  // namespace
 
@@ -61,6 +62,10 @@ const double* radix_roots(std::size_t r) {
             return kRadixRoots + 2 * (9 + 11 + 13 + 17);
         case 23:
             return kRadixRoots + 2 * (9 + 11 + 13 + 17 + 19);
+        case 29:
+            return kRadixRoots + 2 * (9 + 11 + 13 + 17 + 19 + 23);
+        case 31:
+            return kRadixRoots + 2 * (9 + 11 + 13 + 17 + 19 + 23 + 29);
         default:
             return nullptr;
     }

@@ -377,6 +377,12 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
             case 23:
                 run_pass<S, 23>(st, tw, src, dst, n);
                 break;
+            case 29:
+                run_pass<S, 29>(st, tw, src, dst, n);
+                break;
+            case 31:
+                run_pass<S, 31>(st, tw, src, dst, n);
+                break;
             default:
                 break;
         }

@@ -178,7 +178,7 @@ TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortLengths) {
 // the radices that read them and no other.
 TEST(RadixRoots, CorrectlyRoundedForTheOddRadicesAbove7) {
     const long double pi = 3.141592653589793238462643383279502884L;
-    for (std::size_t r : {9u, 11u, 13u, 17u, 19u, 23u}) {
+    for (std::size_t r : {9u, 11u, 13u, 17u, 19u, 23u, 29u, 31u}) {
         const double* t = tarvex::radix_roots(r);
         ASSERT_NE(t, nullptr) << r;
         for (std::size_t q = 0; q < r; ++q) {
@@ -189,7 +189,7 @@ TEST(RadixRoots, CorrectlyRoundedForTheOddRadicesAbove7) {
                 << "r=" << r << " t=" << q;
         }
     }
-    for (std::size_t r : {0u, 3u, 7u, 15u, 21u, 29u})
+    for (std::size_t r : {0u, 3u, 7u, 15u, 21u, 37u})
         EXPECT_EQ(tarvex::radix_roots(r), nullptr) << r;
 }
 
