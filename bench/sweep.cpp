@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -48,13 +49,14 @@ struct Options {
     double batch_seconds = 1e-3;
     bool modes[2] = {true, true};
     const char* csv = nullptr;
+    double plan_seconds = 2.0;
 };
 
 void usage(std::FILE* to) {
     std::fputs(
         "usage: tarvex_bench --sweep|--sweep-quick [--range A-B] [--step S] [--random K]\n"
         "                    [--max N] [--seed S] [--no-families] [--modes amplitude,phase]\n"
-        "                    [--batches B] [--batch-us T] [--csv FILE]\n"
+        "                    [--batches B] [--batch-us T] [--plan-seconds S] [--csv FILE]\n"
         "  --sweep        every length of 16-1024, the hard families, 64 random lengths\n"
         "                 up to 2^22; 9 batches of 1 ms (a few minutes)\n"
         "  --sweep-quick  every 8th length of 16-1024, the families up to 2^17,\n"
@@ -66,6 +68,8 @@ void usage(std::FILE* to) {
         "  --seed S       seed of the random lengths and of the samples\n"
         "  --no-families  leave out the families\n"
         "  --batch-us     target length of one side's batch, in microseconds\n"
+        "  --plan-seconds FFTW's time limit for planning one length (default 2); a\n"
+        "                 length whose planning took that long is marked ~\n"
         "  --csv FILE     also write one line per length to FILE\n"
         "Nothing is pinned to a core; run it under taskset to pin it.\n",
         to);
@@ -121,6 +125,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.batches = static_cast<int>(v);
         } else if (arg == "--batch-us" && parse_number(value, 100000000, v) && v > 0) {
             o.batch_seconds = static_cast<double>(v) * 1e-6;
+        } else if (arg == "--plan-seconds" && parse_number(value, 3600, v) && v > 0) {
+            o.plan_seconds = static_cast<double>(v);
         } else if (arg == "--csv") {
             o.csv = value;
         } else if (arg == "--modes") {
@@ -189,6 +195,7 @@ bool agrees(int mode, const std::vector<double>& got, const std::vector<double>&
 
 struct Row {
     uint32_t n;
+    bool capped = false;           // FFTW's planning ran into the time limit
     double ratio[2] = {NAN, NAN};  // tarvex / FFTW, per mode
     double time[2] = {NAN, NAN};   // tarvex, seconds per call
     double peer[2] = {NAN, NAN};   // FFTW
@@ -199,7 +206,11 @@ bool measure(uint32_t n, const Options& o, std::mt19937_64& rng, Row& row) {
     std::vector<double> x(n);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
     for (double& s : x) s = uniform(rng);
+    const auto planning = std::chrono::steady_clock::now();
     const FftwMeasuredJob measured(n);
+    row.capped =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - planning).count() >=
+        o.plan_seconds;
     std::vector<double> mine(n), mine_f(n), peer(n), peer_f(n), amplitude(n), amplitude_f(n);
     measured.run(x.data(), 0, kRate, 0, amplitude.data(), amplitude_f.data());
     bool ok = true;
@@ -293,13 +304,18 @@ int sweep_main(int argc, char** argv) {
     }
     const std::vector<uint32_t> ns = lengths(o);
     std::printf(
-        "Sweep of %zu lengths against %s's measured plan; %d batches of about %.0f us per side;\n"
-        "ratio = tarvex / FFTW (targets: amplitude %.1f, phase %.1f; * marks a miss)\n\n",
-        ns.size(), fftw_version, o.batches, o.batch_seconds * 1e6, kTargets[0], kTargets[1]);
+        "Sweep of %zu lengths against %s's measured plan (planning limited to %.0f s);\n"
+        "%d batches of about %.0f us per side; ratio = tarvex / FFTW (targets: amplitude %.1f,\n"
+        "phase %.1f; * marks a miss)\n\n",
+        ns.size(), fftw_version, o.plan_seconds, o.batches, o.batch_seconds * 1e6, kTargets[0],
+        kTargets[1]);
     std::printf("%8s %-22s %10s %10s %8s %10s %10s %8s\n", "N", "factors", "amplitude", "fftw",
                 "ratio", "phase", "fftw", "ratio");
     std::fflush(stdout);
 
+    // FFTW_MEASURE explores for minutes at some long lengths with large
+    // prime factors; a time limit keeps the best plan found by then.
+    fftw_set_timelimit(o.plan_seconds);
     // A processor that has idled runs its first milliseconds slowly; the
     // first length should not pay for that.
     {
@@ -316,7 +332,7 @@ int sweep_main(int argc, char** argv) {
         row.n = n;
         ok = measure(n, o, rng, row) && ok;
         rows.push_back(row);
-        std::printf("%8u %-22s", n, factors(n).c_str());
+        std::printf("%8u%s %-22s", n, row.capped ? "~" : " ", factors(n).c_str());
         for (int mode = 0; mode < 2; ++mode) {
             const bool miss = row.ratio[mode] > kTargets[mode];
             std::printf(" %10s %10s %7.3f%s", format_time(row.time[mode]).c_str(),
@@ -324,11 +340,14 @@ int sweep_main(int argc, char** argv) {
         }
         std::printf("\n");
         std::fflush(stdout);
-        if (csv != nullptr)
+        if (csv != nullptr) {
             std::fprintf(csv, "%u,%.4f,%.4f,%.4g,%.4g,%.4g,%.4g\n", n, row.ratio[0], row.ratio[1],
                          row.time[0], row.peer[0], row.time[1], row.peer[1]);
+            std::fflush(csv);
+        }
     }
     if (csv != nullptr) std::fclose(csv);
+    fftw_set_timelimit(FFTW_NO_TIMELIMIT);
 
     std::printf("\nSummary\n");
     for (int mode = 0; mode < 2; ++mode) {
