@@ -35,9 +35,14 @@ double mixed_cost(std::size_t n) {
 
 // Three transforms of the padded length, and about 30 operations per padded
 // point for the chirps and the pointwise product.
+constexpr double kChirpPerPoint = 30.0;
+
 double bluestein_cost(std::size_t padded) {
-    constexpr double kChirpPerPoint = 30.0;
     return 3.0 * mixed_cost(padded) + kChirpPerPoint * static_cast<double>(padded);
+}
+
+double bluestein_cost_floor(std::size_t min_padded) {
+    return kChirpPerPoint * static_cast<double>(min_padded);
 }
 
 // The products of the spectrum step cost about 15 operations per point of

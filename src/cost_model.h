@@ -39,6 +39,11 @@ double mixed_cost(std::size_t n);
 // Bluestein's algorithm at the padded length.
 double bluestein_cost(std::size_t padded);
 
+// At most bluestein_cost at every padded length of at least min_padded: its
+// per-point work alone, so that a method cheaper than that needs no padded
+// length found and costed.
+double bluestein_cost_floor(std::size_t min_padded);
+
 // Rader's algorithm for the prime p with a correlation of length conv (0:
 // none fits).
 double rader_cost(std::size_t conv, std::size_t p);

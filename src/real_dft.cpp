@@ -55,11 +55,16 @@ Layout layout(std::size_t n) {
     lay.len = even ? n / 2 : n;
     lay.bins = even ? lay.len : n / 2 + 1;
     const std::size_t bins = lay.bins;
-    // Dedicated passes always beat padding, so only other lengths are costed.
+    // Dedicated passes always beat padding, so only other lengths are costed,
+    // and padding only where it could beat the passes.
     const bool dedicated = mixed_dedicated(lay.len);
-    const std::size_t padded = dedicated ? 0 : smooth_length(lay.len + bins);
+    const bool supported = !dedicated && mixed_supported(lay.len);
+    const double mixed = supported ? mixed_cost(lay.len) : kUnaffordable;
+    const bool padding_loses =
+        dedicated || (supported && mixed <= bluestein_cost_floor(lay.len + bins));
+    const std::size_t padded = padding_loses ? 0 : smooth_length(lay.len + bins);
     const double padded_cost = padded != 0 ? bluestein_cost(padded) : kUnaffordable;
-    if (dedicated || (mixed_supported(lay.len) && mixed_cost(lay.len) <= padded_cost)) {
+    if (dedicated || (supported && mixed <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
         mixed_plan(lay.len, lay.plan);
         const std::size_t tw = lay.plan.tw_doubles;
