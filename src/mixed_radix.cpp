@@ -1,12 +1,12 @@
 // Factorisation of a length into radix passes and their twiddle table.
 #include "mixed_radix.h"
 
+#include <array>
 #include <bit>
 
 #include "align.h"
 #include "cost_model.h"
 #include "kernels.h"
-#include "number_theory.h"
 #include "root_table.h"
 
 namespace tarvex {
@@ -19,23 +19,22 @@ bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 
 }  // namespace
 
-// The radices of n: the power of two as radix-4 passes, with one radix-8 pass
-// first when the exponent is odd (a lone 2 when it is 1); then the threes in
-// pairs as radix-9 passes, which do the arithmetic of two radix-3 passes in
-// one sweep over the buffers; then the odd primes in increasing order. A
-// radix-8 pass pays where it has no twiddles, first: later ones hold more
-// twiddles than the registers do, and with l large their sixteen streams at
-// power-of-two strides collide in the 8-way L1 cache. Lengths up to
-// kL1Points fit in L1, where two radix-8 passes first still beat three
-// radix-4 ones. Twos pair with fives and then sevens, as radix-10 and
-// radix-14 passes, as many as there are, where that leaves the power of two
-// fewer passes: the sweep saved pays at every length, as the five-point
-// butterfly is cheap, while a radix-10 pass in place of a radix-5 one that
-// saves none costs more. A pairing that would leave a lone two, a pass of its
-// own for little work, leaves that two its partner, for a radix-4 pass. An
-// even pass goes first so that every later pass has an even l, which the
-// two-wide vector kernels need to run without a tail.
-int factorise(std::size_t n, std::uint32_t* radix) {
+namespace {
+
+// The odd primes above 7 that have passes, increasing.
+constexpr std::uint32_t kOtherPrimes[] = {11, 13, 17, 19, 23, 29, 31};
+
+// Whether n >= 2 has passes for all its prime factors, in a constant expression.
+constexpr bool supported_length(std::size_t n) {
+    for (const std::uint32_t p : {2u, 3u, 5u, 7u})
+        while (n % p == 0) n /= p;
+    for (const std::uint32_t p : kOtherPrimes)
+        while (n % p == 0) n /= p;
+    return n == 1;
+}
+
+// factorise's rule, evaluated.
+constexpr int plan_radices(std::size_t n, std::uint32_t* radix) {
     const std::size_t whole = n;
     int count = 0;
     int twos = std::countr_zero(n);
@@ -69,18 +68,73 @@ int factorise(std::size_t n, std::uint32_t* radix) {
     for (; fourteens > 0; --fourteens, n /= 7) radix[count++] = 14;
     for (; n % 9 == 0; n /= 9) radix[count++] = 9;
     // The dedicated odd primes by constant divisors, which cost a multiply
-    // each; only the rest needs trial division.
+    // each; the others only where some are left.
     for (; n % 3 == 0; n /= 3) radix[count++] = 3;
     for (; n % 5 == 0; n /= 5) radix[count++] = 5;
     for (; n % 7 == 0; n /= 7) radix[count++] = 7;
     if (n == 1) return count;
-    PrimePower odd[kMaxPrimeFactors];
-    const int primes = prime_factors(n, odd);
-    for (int i = 0; i < primes; ++i) {
-        for (int e = 0; e < odd[i].exponent; ++e)
-            radix[count++] = static_cast<std::uint32_t>(odd[i].prime);
-    }
+    for (const std::uint32_t p : kOtherPrimes)
+        for (; n % p == 0; n /= p) radix[count++] = p;
     return count;
+}
+
+// The radices of the lengths up to kTabledMax, worked out by the compiler:
+// finding them costs a short call some four nanoseconds, a table look-up one.
+constexpr std::size_t kTabledMax = 512;
+
+struct Tabled {
+    std::uint8_t count;  // 0: not a length with passes for all its factors
+    std::uint8_t radix[7];
+};
+
+constexpr auto kTabled = [] {
+    std::array<Tabled, kTabledMax + 1> table{};
+    for (std::size_t n = 2; n <= kTabledMax; ++n) {
+        if (!supported_length(n)) continue;
+        std::uint32_t radix[kMaxStages] = {};
+        const int count = plan_radices(n, radix);
+        // More than seven passes make the entry's count too large to be
+        // read back, which the check below then catches.
+        table[n].count = static_cast<std::uint8_t>(count <= 7 ? count : 0xFF);
+        for (int i = 0; i < count && i < 7; ++i)
+            table[n].radix[i] = static_cast<std::uint8_t>(radix[i]);
+    }
+    return table;
+}();
+
+static_assert(
+    [] {
+        for (const Tabled& t : kTabled)
+            if (t.count > 7) return false;
+        return true;
+    }(),
+    "every tabled length has at most seven passes");
+
+}  // namespace
+
+// The radices of n: the power of two as radix-4 passes, with one radix-8 pass
+// first when the exponent is odd (a lone 2 when it is 1); then the threes in
+// pairs as radix-9 passes, which do the arithmetic of two radix-3 passes in
+// one sweep over the buffers; then the odd primes in increasing order. A
+// radix-8 pass pays where it has no twiddles, first: later ones hold more
+// twiddles than the registers do, and with l large their sixteen streams at
+// power-of-two strides collide in the 8-way L1 cache. Lengths up to
+// kL1Points fit in L1, where two radix-8 passes first still beat three
+// radix-4 ones. Twos pair with fives and then sevens, as radix-10 and
+// radix-14 passes, as many as there are, where that leaves the power of two
+// fewer passes: the sweep saved pays at every length, as the five-point
+// butterfly is cheap, while a radix-10 pass in place of a radix-5 one that
+// saves none costs more. A pairing that would leave a lone two, a pass of its
+// own for little work, leaves that two its partner, for a radix-4 pass. An
+// even pass goes first so that every later pass has an even l, which the
+// two-wide vector kernels need to run without a tail.
+int factorise(std::size_t n, std::uint32_t* radix) {
+    if (n <= kTabledMax && kTabled[n].count != 0) {
+        const Tabled& t = kTabled[n];
+        for (int i = 0; i < t.count; ++i) radix[i] = t.radix[i];
+        return t.count;
+    }
+    return plan_radices(n, radix);
 }
 
 namespace {
