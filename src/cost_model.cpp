@@ -2,13 +2,17 @@
 // plus its own per-point work, with constants fitted to measured times.
 #include "cost_model.h"
 
+#include "mixed_plan.h"
 #include "mixed_radix.h"
 
 namespace tarvex {
 
 // Radices 2 to 14 as measured against each other; the odd radices above 7,
-// whose butterflies take about 2r operations per point, at 2r + 6.
+// whose butterflies take about 2r operations per point, at 2r + 6, and half
+// as much again above kMaxRadix, where the passes' loops are not unrolled and
+// run one complex number at a time after the first pass.
 double pass_cost(std::uint32_t radix) {
+    if (radix > kMaxRadix) return 1.5 * (2.0 * static_cast<double>(radix) + 6.0);
     switch (radix) {
         case 2:
             return 5.0;

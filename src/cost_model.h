@@ -33,7 +33,7 @@ constexpr double kUnaffordable = 1e300;
 // Operations per point of one pass of the given radix, twiddle products included.
 double pass_cost(std::uint32_t radix);
 
-// A mixed-radix transform of length n (every prime factor at most kMaxRadix).
+// A mixed-radix transform of length n (every prime factor at most kMaxGenericRadix).
 double mixed_cost(std::size_t n);
 
 // Bluestein's algorithm at the padded length.

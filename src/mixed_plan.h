@@ -13,6 +13,11 @@ namespace tarvex {
 // go to the padded or prime-length algorithms.
 constexpr std::size_t kMaxRadix = 31;
 
+// The largest prime that the passes of kernel code written for any radix
+// serve (prime factors from kMaxRadix up to it), in loops rather than the
+// unrolled butterflies of the radices up to kMaxRadix.
+constexpr std::size_t kMaxGenericRadix = 47;
+
 // One Stockham pass: combines n/(l*radix) groups of radix transforms of
 // length l into transforms of length l*radix.
 // Long passes hold their twiddles as two short tables: with fine not 0, W^k

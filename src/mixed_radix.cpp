@@ -13,8 +13,7 @@ namespace tarvex {
 
 namespace {
 
-// Odd radices above 7 read their roots from the twiddle table (radix_roots
-// has those of every one that factorise plans).
+// Odd radices above 7 read their roots from the twiddle table.
 bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 
 }  // namespace
@@ -24,13 +23,21 @@ namespace {
 // The odd primes above 7 that have passes, increasing.
 constexpr std::uint32_t kOtherPrimes[] = {11, 13, 17, 19, 23, 29, 31};
 
+// n without its prime factors up to kMaxGenericRadix, n >= 1: past 31 every
+// odd divisor tried is a prime, its own factors being gone already.
+constexpr std::size_t strip_generic(std::size_t n) {
+    for (std::size_t p = kMaxRadix + 2; p <= kMaxGenericRadix && n > 1; p += 2)
+        while (n % p == 0) n /= p;
+    return n;
+}
+
 // Whether n >= 2 has passes for all its prime factors, in a constant expression.
 constexpr bool supported_length(std::size_t n) {
     for (const std::uint32_t p : {2u, 3u, 5u, 7u})
         while (n % p == 0) n /= p;
     for (const std::uint32_t p : kOtherPrimes)
         while (n % p == 0) n /= p;
-    return n == 1;
+    return strip_generic(n) == 1;
 }
 
 // factorise's rule, evaluated.
@@ -75,6 +82,8 @@ constexpr int plan_radices(std::size_t n, std::uint32_t* radix) {
     if (n == 1) return count;
     for (const std::uint32_t p : kOtherPrimes)
         for (; n % p == 0; n /= p) radix[count++] = p;
+    for (std::size_t p = kMaxRadix + 2; p <= kMaxGenericRadix && n > 1; p += 2)
+        for (; n % p == 0; n /= p) radix[count++] = static_cast<std::uint32_t>(p);
     return count;
 }
 
@@ -160,7 +169,7 @@ bool mixed_supported(std::size_t n) {
     while (n % 23 == 0) n /= 23;
     while (n % 29 == 0) n /= 29;
     while (n % 31 == 0) n /= 31;
-    return n == 1;
+    return strip_generic(n) == 1;
 }
 
 bool mixed_dedicated(std::size_t n) { return n != 0 && strip_dedicated(n) == 1; }
@@ -256,9 +265,14 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
             }
         }
         if (has_roots(r)) {
-            // cos and sin of 2 pi t / r, from the constants.
-            const double* roots = radix_roots(r);
-            for (std::size_t t = 0; t < 2 * r; ++t) tw[st.roots + t] = roots[t];
+            // cos and sin of 2 pi t / r, from the constants up to kMaxRadix.
+            if (const double* constant = radix_roots(r)) {
+                for (std::size_t t = 0; t < 2 * r; ++t) tw[st.roots + t] = constant[t];
+            } else {
+                Complex* roots = reinterpret_cast<Complex*>(tw + st.roots);
+                k.unit_roots(r, r, roots);
+                for (std::size_t t = 0; t < r; ++t) roots[t].im = -roots[t].im;
+            }
         }
     }
 }

@@ -13,7 +13,7 @@ namespace tarvex {
 
 struct Kernels;
 
-// true when every prime factor of n is at most kMaxRadix.
+// true when every prime factor of n is at most kMaxGenericRadix.
 bool mixed_supported(std::size_t n);
 
 // true when every prime factor of n has a dedicated pass (2, 3, 5, 7).

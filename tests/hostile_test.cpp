@@ -147,10 +147,12 @@ Result reference(const std::vector<double>& x, std::uint32_t removed, std::int32
 // transforms for odd primes (127, 4099) and twice a prime (74, 514).
 // Even lengths up to 16 unpack into a half spectrum of their own (with 3
 // samples dropped, 11, 13 and 19 reach 8, 10 and 16 of them); 29 and 31
-// have radix passes (32, 34 and 65 reach 29, 31 and 62).
-const std::size_t kLengths[] = {1,   2,   3,   4,   5,   7,   8,    9,    11,   12,   13,  15,  16,
-                                17,  19,  29,  31,  32,  33,  34,   63,   64,   65,   74,  100, 127,
-                                128, 129, 255, 256, 257, 514, 1000, 1024, 1025, 4096, 4099};
+// have radix passes (32, 34 and 65 reach 29, 31 and 62), 37 to 47 passes
+// written for any radix (40, 50 and 77 reach 37, 47 and 74).
+const std::size_t kLengths[] = {1,   2,   3,   4,   5,    7,    8,    9,    11,  12,  13,
+                                15,  16,  17,  19,  29,   31,   32,   33,   34,  37,  40,
+                                47,  50,  63,  64,  65,   74,   77,   100,  127, 128, 129,
+                                255, 256, 257, 514, 1000, 1024, 1025, 4096, 4099};
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
     for (Edge edge : {Edge::end, Edge::start}) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "complex.h"
 #include "cost_model.h"
 #include "mixed_plan.h"
 
@@ -322,6 +323,108 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, j, j + 1, l, s, t, roots);
 }
 
+// A length-r DFT in place for an odd prime r up to kMaxGenericRadix, known
+// only when the pass runs: the sums of dft_odd, in loops. cs holds cos and
+// sin of 2 pi t / r for t < r, interleaved.
+template <class T>
+void dft_generic(typename T::V* x, std::size_t r, const double* cs) {
+    using V = typename T::V;
+    const std::size_t h = (r - 1) / 2;
+    V sum[kMaxGenericRadix / 2], dif[kMaxGenericRadix / 2];
+    const V x0 = x[0];
+    V y0 = x0;
+    for (std::size_t q = 1; q <= h; ++q) {
+        sum[q - 1] = T::add(x[q], x[r - q]);
+        dif[q - 1] = T::sub(x[q], x[r - q]);
+        y0 = T::add(y0, sum[q - 1]);
+    }
+    for (std::size_t p = 1; p <= h; ++p) {
+        V re = x0, im = T::zero();
+        std::size_t t = 0;
+        for (std::size_t q = 1; q <= h; ++q) {
+            t += p;
+            if (t >= r) t -= r;
+            re = T::add_scaled(re, sum[q - 1], cs[2 * t]);
+            im = T::add_scaled(im, dif[q - 1], cs[2 * t + 1]);
+        }
+        const V u = T::mul_neg_i(im);
+        x[p] = T::add(re, u);
+        x[r - p] = T::sub(re, u);
+    }
+    x[0] = y0;
+}
+
+// One pass of such a radix: the steps of run_pass, with r a variable. A
+// later pass makes each column's twiddles as column_twiddles does.
+template <class T>
+void generic_first(const double* in, double* out, std::size_t j, std::size_t s, std::size_t r,
+                   const double* roots) {
+    typename T::V x[kMaxGenericRadix];
+    x[0] = T::load(in + 2 * j);
+    for (std::size_t q = 1; q < r; ++q) x[q] = T::load(in + 2 * (j + q * s));
+    dft_generic<T>(x, r, roots);
+    for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
+}
+
+// The butterfly of column k, group j, whose W^k is w; its twiddles are made
+// here as column_twiddles makes them, a few products against the r^2 / 2 of
+// the butterfly itself.
+template <class T>
+void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t j, std::size_t l,
+                       std::size_t s, std::size_t r, typename T::V w, const double* roots) {
+    using V = typename T::V;
+    V wr[kMaxGenericRadix], wi[kMaxGenericRadix], x[kMaxGenericRadix];
+    wr[1] = T::dup_re(w);
+    wi[1] = T::dup_im_signed(w);
+    for (std::size_t q = 2; q < r; ++q) {
+        const std::size_t a = q / 2, b = q - q / 2;
+        wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
+        wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
+    }
+    const double* src = in + 2 * (k + l * j);
+    x[0] = T::load(src);
+    for (std::size_t q = 1; q < r; ++q) {
+        const V v = T::load(src + 2 * q * s);
+        x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
+    }
+    dft_generic<T>(x, r, roots);
+    double* dst = out + 2 * (k + l * r * j);
+    for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * p * l, x[p]);
+}
+
+template <class S>
+void run_generic_pass(const Stage& st, const double* tw, const double* in, double* out,
+                      std::size_t n) {
+    using N1 = typename S::Narrow;
+    constexpr std::size_t w = S::complexes;
+    const std::size_t r = st.radix, l = st.l, s = n / r, m = s / l;
+    const double* roots = tw + st.roots;
+    if (l == 1) {
+        std::size_t j = 0;
+        for (; j + w <= m; j += w) generic_first<S>(in, out, j, s, r, roots);
+        for (; j < m; ++j) generic_first<N1>(in, out, j, s, r, roots);
+        return;
+    }
+    // W^k of column k: from the fine and coarse tables of a long pass, or
+    // from the full table.
+    const auto twiddle = [&](std::size_t k) -> Complex {
+        const double* t = st.fixed != nullptr ? st.fixed : tw + st.tw;
+        if (st.fine == 0) return {t[2 * k], t[2 * k + 1]};
+        const std::size_t f = k % st.fine, c = k / st.fine;
+        const double* co = tw + st.coarse;
+        const double ar = t[2 * f], ai = t[2 * f + 1], br = co[2 * c], bi = co[2 * c + 1];
+        return {ar * br - ai * bi, ar * bi + ai * br};
+    };
+    // Group by group, in the order of memory.
+    for (std::size_t j = 0; j < m; ++j) {
+        for (std::size_t k = 0; k < l; ++k) {
+            const Complex c = twiddle(k);
+            const double pair[2] = {c.re, c.im};
+            generic_butterfly<N1>(in, out, k, j, l, s, r, N1::load(pair), roots);
+        }
+    }
+}
+
 // Every radix a plan holds has a pass here (factorise never plans another).
 template <class S>
 double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, double* a, double* b) {
@@ -384,6 +487,7 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
                 run_pass<S, 31>(st, tw, src, dst, n);
                 break;
             default:
+                run_generic_pass<S>(st, tw, src, dst, n);
                 break;
         }
         src = dst;
