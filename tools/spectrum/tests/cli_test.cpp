@@ -1,11 +1,11 @@
 // tarvex-spectrum run as a process: good paths, bad input (exit 2, one line
 // naming the file and line, no output file left), audio input, and a plot
 // that a real renderer turns into a picture.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sndfile.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +43,7 @@ void spit(const fs::path& p, const std::string& text) {
 
 // Runs program with args, standard input from stdin_path, in directory dir.
 Outcome run_program(const std::string& program, const std::vector<std::string>& args,
-                const fs::path& dir, const std::string& stdin_path = "/dev/null") {
+                    const fs::path& dir, const std::string& stdin_path = "/dev/null") {
     const fs::path out = dir / ".stdout", err = dir / ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -59,7 +59,8 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
     fs::current_path(dir);
     pid_t pid = 0;
     Outcome r;
-    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     fs::current_path(cwd);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
@@ -87,13 +88,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome spectrum(const std::vector<std::string>& args, const std::string& stdin_path = "/dev/null") {
+    Outcome spectrum(const std::vector<std::string>& args,
+                     const std::string& stdin_path = "/dev/null") {
         return run_program(TARVEX_SPECTRUM, args, dir_, stdin_path);
     }
     // The names in the working directory, sorted.
     std::vector<std::string> files() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -140,7 +143,11 @@ TEST_F(Cli, BundledSignalShowsItsFourComponentsStrongestFirst) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("512 samples at 256 Hz"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("257 bins shown, 0 to 128 Hz"), std::string::npos) << r.out;
-    EXPECT_EQ(top_frequencies(r.out), (std::vector<double>{10.0, 37.5, 0.0, 80.0}));
+    // Refined between bins, the tones read within the noise of their bins (0.5 Hz apart).
+    const std::vector<double> expected{10.0, 37.5, 0.0, 80.0};
+    const auto got = top_frequencies(r.out);
+    ASSERT_EQ(got.size(), expected.size()) << r.out;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 0.01) << r.out;
 }
 
 TEST_F(Cli, TextFromStandardInputAndEveryCsvColumnFormAgree) {
@@ -196,7 +203,8 @@ TEST_F(Cli, CsvHoldsEveryBinShown) {
         const auto rows = read_csv(slurp(dir_ / "out.csv"), &header);
         EXPECT_EQ(header, c.header);
         ASSERT_EQ(rows.size(), c.rows) << header;
-        for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(rows[k].first, c.rate / c.bins * static_cast<double>(k));
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            EXPECT_EQ(rows[k].first, c.rate / c.bins * static_cast<double>(k));
     }
     // The cosine on bin 10: amplitude 1 there, and phase 0.
     std::string header;
@@ -245,11 +253,13 @@ TEST_F(Cli, AudioFilesGiveTheirRateAndChannels) {
         const Outcome r = spectrum(args);
         ASSERT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
         EXPECT_NE(r.out.find("800 samples at " + std::to_string(static_cast<int>(c.rate)) + " Hz"),
-                  std::string::npos) << r.out;
+                  std::string::npos)
+            << r.out;
         EXPECT_EQ(top_frequencies(r.out), std::vector<double>{c.strongest}) << r.out;
         std::string header;
         const auto rows = read_csv(slurp(dir_ / "out.csv"), &header);
-        EXPECT_NEAR(rows.at(static_cast<std::size_t>(c.strongest / c.rate * 800)).second, c.amplitude, 1e-3);
+        EXPECT_NEAR(rows.at(static_cast<std::size_t>(c.strongest / c.rate * 800)).second,
+                    c.amplitude, 1e-3);
     }
 }
 
@@ -290,7 +300,7 @@ TEST_F(Cli, BadInputExitsTwoWithOneLineAndNoOutputFile) {
         {{"-r", "8", "--bogus", "short.txt"}, "unknown option --bogus"},
         {{"-r", "8", "--channel", "1", "short.txt"}, "--channel is for audio"},
         {{"-r", "8", "short.txt", "bad.txt"}, "more than one input"},
-        {{"-r"}, "-r: needs a value"},
+        {{"-r"}, "--rate: 1 required HZ missing"},
     };
     const auto before = files();
     for (const Case& c : cases) {
@@ -298,7 +308,8 @@ TEST_F(Cli, BadInputExitsTwoWithOneLineAndNoOutputFile) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Outcome r = spectrum(args);
         EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected '" << c.message << "' in " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos)
+            << "expected '" << c.message << "' in " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_EQ(files(), before) << c.message;
@@ -308,7 +319,8 @@ TEST_F(Cli, BadInputExitsTwoWithOneLineAndNoOutputFile) {
 
 TEST_F(Cli, UnwritableOutputExitsOneAndLeavesNothing) {
     spit(dir_ / "in.txt", "1\n2\n3\n4\n");
-    const Outcome r = spectrum({"-r", "4", "in.txt", "--csv", "out.csv", "--plot", "no/such/dir/p.svg"});
+    const Outcome r =
+        spectrum({"-r", "4", "in.txt", "--csv", "out.csv", "--plot", "no/such/dir/p.svg"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write no/such/dir/p.svg"), std::string::npos) << r.err;
     EXPECT_EQ(files(), std::vector<std::string>{"in.txt"});
