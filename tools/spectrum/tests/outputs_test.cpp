@@ -78,16 +78,19 @@ TEST_F(Outputs, ADeviceIsWrittenInPlace) {
 }
 
 TEST_F(Outputs, DashAndTheFileThatIsStandardOutputGoToStandardOutput) {
-    for (const std::string name : {"-", "/dev/stdout"}) {
+    // A link of the test's own, as /dev/stdout is: a tool that replaced links
+    // would otherwise replace the machine's /dev/stdout.
+    fs::create_symlink("/proc/self/fd/1", dir_ / "stdout");
+    for (const std::string name : {"-", "stdout"}) {
         const Outcome r = spectrum(with_input({"--csv", name, "--top", "1"}));
         ASSERT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_EQ(r.out.rfind(kCsvHeader, 0), 0u) << name << ": " << r.out;
         // The summary moves to standard error, out of the CSV's way.
         EXPECT_NE(r.err.find("16 samples at 16 Hz"), std::string::npos) << name << ": " << r.err;
-        EXPECT_EQ(files(), std::vector<std::string>{"in.txt"}) << name;
+        EXPECT_TRUE(fs::is_symlink(dir_ / "stdout")) << name;
+        EXPECT_EQ(files(), (std::vector<std::string>{"in.txt", "stdout"})) << name;
     }
-    EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
-    const Outcome both = spectrum(with_input({"--csv", "-", "--plot", "/dev/stdout"}));
+    const Outcome both = spectrum(with_input({"--csv", "-", "--plot", "stdout"}));
     EXPECT_EQ(both.status, 2);
     EXPECT_NE(both.err.find("name the same file"), std::string::npos) << both.err;
 }
