@@ -65,7 +65,9 @@ const char* window_name(Window w) { return cosines(w).name; }
 
 WindowSums apply_window(Window w, std::span<double> x) {
     const double len = static_cast<double>(x.size());
-    if (w == Window::rectangular) return {len, len};
+    // A periodic window of one sample is its value at 0, which is 0 or less
+    // for most windows: a single sample is left as it is.
+    if (w == Window::rectangular || x.size() < 2) return {len, len};
     const Cosines& c = cosines(w);
     WindowSums sums;
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -80,8 +82,8 @@ WindowSums apply_window(Window w, std::span<double> x) {
 }
 
 std::optional<Segments> layout_segments(std::size_t total, std::size_t count, double overlap) {
+    if (count == 1 && total >= 1) return Segments{total, total, 1};
     if (count == 0 || total < 2) return std::nullopt;
-    if (count == 1) return Segments{total, total, 1};
     const double advance = 1 - overlap;
     auto length = static_cast<std::size_t>(static_cast<double>(total) /
                                            (1 + static_cast<double>(count - 1) * advance));

@@ -35,7 +35,8 @@ WindowSums apply_window(Window w, std::span<double> x);
 struct Segments {
     std::size_t length = 0, step = 0, count = 0;
 };
-// Nothing when total is too short for count segments of two samples or more.
+// Nothing when total is too short for count segments of two samples or more
+// (one segment may be a single sample).
 std::optional<Segments> layout_segments(std::size_t total, std::size_t count, double overlap);
 
 // The density per hertz of bin k of a transform of length n at rate hz,

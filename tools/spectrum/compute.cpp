@@ -77,7 +77,7 @@ Spectrum compute(std::vector<double> samples, std::size_t drop, double rate, con
     }
     // The library scales by the transform's length; a window passes only the
     // fraction sum / n of a tone.
-    if (a.window != Window::rectangular)
+    if (s.sums.sum != static_cast<double>(s.n))
         for (double& v : s.amplitude) v *= static_cast<double>(s.n) / s.sums.sum;
     return s;
 }

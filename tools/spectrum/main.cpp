@@ -227,6 +227,10 @@ int run(const Options& o) {
         std::fprintf(stderr, "tarvex-spectrum: %s: decoder: %s\n", name.c_str(), note.c_str());
     const std::size_t count = input.values.size();
     const double rate = *input.rate;
+    if (!spectrum::layout_segments(count - o.drop, o.analysis.segments, o.analysis.overlap))
+        throw InputError(name + ": " + std::to_string(count - o.drop) +
+                         " samples are too few for " + std::to_string(o.analysis.segments) +
+                         " segments");
     const spectrum::Spectrum s = spectrum::compute(
         std::move(input.values), static_cast<std::size_t>(o.drop), rate, o.analysis);
     const std::size_t n = s.n;

@@ -170,6 +170,15 @@ TEST_F(Cli, BadInputExitsTwoWithOneLineAndNoOutputFile) {
         {{"-r", "8", "/dev/zero"}, "/dev/zero:1: line longer than 1.0 MiB"},
         {{"-r", "8", "a\x1b]0;title\x07.txt"}, "a\\x1b]0;title\\x07.txt: cannot open"},
         {{"junk.mp3"}, "junk.mp3: cannot read audio"},
+        {{"-r", "+-1", "short.txt"}, "--rate: not a positive number: '+-1'"},
+        {{"-r", "8", "-w", "kaiser", "short.txt"}, "--window: rectangular, hann, hamming"},
+        {{"-r", "8", "--average", "0", "short.txt"}, "--average: at least 1 segment"},
+        {{"-r", "8", "--overlap", "1", "short.txt"}, "--overlap: a fraction from 0"},
+        {{"-r", "8", "--average", "4", "short.txt"},
+         "short.txt: 3 samples are too few for 4 segments"},
+        {{"-r", "8", "--average", "2", "-k", "phase", "short.txt"}, "phases cannot be averaged"},
+        {{"-r", "8", "--psd", "-k", "phase", "short.txt"}, "--kind phase and --psd"},
+        {{"-r", "8", "--two-sided=yes", "short.txt"}, "two-sided"},
     };
     const auto before = files();
     for (const Case& c : cases) {
@@ -204,6 +213,7 @@ TEST_F(Cli, TextAsOtherProgramsWriteItIsRead) {
         {"\xef\xbb\xbfv,w\n1,5\n2,6\n", {"--column", "v"}, "2 samples"},
         {"1e-400\n-4.9e-324\n1\n", {}, "3 samples"},  // underflow is a finite value
         {"0x1p-3\n+2\n.5\n", {}, "3 samples"},
+        {"-2.5\n", {"--window", "hann"}, "1 sample at 8 Hz"},
     };
     for (const Case& c : cases) {
         spit(dir_ / "in.txt", c.text);
