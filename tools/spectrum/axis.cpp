@@ -1,6 +1,7 @@
 #include "axis.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -21,8 +22,9 @@ std::string power_of_ten(int e) {
 std::string scale_name(int e, const std::string& unit) {
     static const char* const prefixes[] = {"y", "z", "a", "f", "p", "n", "µ", "m", "",
                                            "k", "M", "G", "T", "P", "E", "Z", "Y"};
-    const bool letters = !unit.empty() && std::isalpha(static_cast<unsigned char>(unit[0]));
-    if (letters && e >= -24 && e <= 24) return prefixes[(e + 24) / 3] + unit;
+    const bool prefixed = !unit.empty() && std::isalpha(static_cast<unsigned char>(unit[0])) &&
+                          unit.rfind("dB", 0) != 0;
+    if (prefixed && e >= -24 && e <= 24) return prefixes[(e + 24) / 3] + unit;
     if (e == 0) return unit;
     return power_of_ten(e) + (unit.empty() ? "" : " " + unit);
 }
@@ -68,7 +70,11 @@ Axis make_axis(double lo, double hi, double length, int count, double font, bool
                const std::string& unit, bool round_hi) {
     Axis a;
     const double largest = std::max(std::abs(lo), std::abs(hi));
-    const int e = largest > 0 ? 3 * static_cast<int>(std::floor(std::log10(largest) / 3)) : 0;
+    int e = largest > 0 ? 3 * static_cast<int>(std::floor(std::log10(largest) / 3)) : 0;
+    // Without a unit to carry a prefix, numbers from 0.01 to 9999 read best as they are.
+    const bool prefixed = !unit.empty() && std::isalpha(static_cast<unsigned char>(unit[0])) &&
+                          unit.rfind("dB", 0) != 0;
+    if (!prefixed && largest >= 1e-2 && largest < 1e4) e = 0;
     a.scale = scale_name(e, unit);
     for (Step s = step_near((hi - lo) / count);; s = next_step(s)) {
         const double step = s.value();
