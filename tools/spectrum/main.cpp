@@ -298,7 +298,12 @@ int run(const Options& o) {
             if (outputs[i]->same_as(*outputs[j]))
                 throw UsageError("--csv and --plot name the same file");
     }
-    for (const auto& out : outputs) out->commit();
+    // Outputs written in place go first: they are the ones whose writing can
+    // fail, and then no file has been replaced yet.
+    for (const auto& out : outputs)
+        if (out->in_place()) out->commit();
+    for (const auto& out : outputs)
+        if (!out->in_place()) out->commit();
 
     // The summary and the table of peaks; to standard error when an output took standard output.
     std::FILE* report = report_to_stdout ? stdout : stderr;

@@ -44,6 +44,9 @@ public:
 
     // True when this output goes to standard output.
     bool to_stdout() const { return kind_ == Kind::standard_output; }
+    // True when commit() writes the contents (standard output, a device, a
+    // FIFO), false when it only renames a file written already.
+    bool in_place() const { return kind_ != Kind::replaced; }
     // True when both name the same file.
     bool same_as(const OutputFile& other) const;
 
