@@ -83,6 +83,8 @@ Options parse_options(int argc, char** argv) {
     app.footer(kFooter);
     app.get_formatter()->column_width(26);
     app.allow_extras();  // reported below, in the tool's words
+    // As before CLI11: an option given twice takes its last value.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
     std::string input, rate, drop, kind = "amplitude", column, channel, top, window = "rectangular",
                                    average, overlap;
@@ -128,8 +130,13 @@ Options parse_options(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         throw UsageError(spectrum::printable(e.what()));
     }
+    bool options_ended = false;
     for (const std::string& extra : app.remaining()) {
-        if (extra.size() > 1 && extra[0] == '-')
+        if (!options_ended && extra == "--") {
+            options_ended = true;
+            continue;
+        }
+        if (!options_ended && extra.size() > 1 && extra[0] == '-')
             throw UsageError("unknown option " + spectrum::printable(extra));
         if (!input.empty())
             throw UsageError("more than one input file: " + spectrum::quoted(extra));

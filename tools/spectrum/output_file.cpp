@@ -74,9 +74,13 @@ OutputFile::OutputFile(const std::string& path, Writer write)
     target_ = follow_links(path, error);
     if (error != 0) fail(error);
     const bool exists = stat(target_.c_str(), &st) == 0;
-    std::vector<char> name(target_.begin(), target_.end());
-    const char suffix[] = ".tmp-XXXXXX";
-    name.insert(name.end(), suffix, suffix + sizeof suffix);
+    // Beside the target, under a short name of its own, so that a target
+    // name near the longest a folder allows still gets one.
+    const auto slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    const std::string pattern = folder + ".tarvex-spectrum-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
     const int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) fail(errno);
     temp_ = name.data();

@@ -225,6 +225,27 @@ TEST_F(Cli, TextAsOtherProgramsWriteItIsRead) {
     }
 }
 
+TEST_F(Cli, OptionsParseAsTheyAlwaysHave) {
+    spit(dir_ / "-x.txt", cosine_text(16, 2, 1.0));
+    const std::string long_name = std::string(250, 'a') + ".csv";  // near the longest a name may be
+    struct Case {
+        std::vector<std::string> args;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {{"-r", "1", "--rate", "16", "./-x.txt"}, "16 samples at 16 Hz"},  // the last value wins
+        {{"--rate=16", "--", "-x.txt"}, "16 samples at 16 Hz"},
+        {{"-r16", "--top=1", "--two-sided", "./-x.txt"}, "16 bins shown"},
+        {{"-r", "16", "./-x.txt", "--csv", long_name}, "16 samples"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = spectrum(c.args);
+        EXPECT_EQ(r.status, 0) << c.summary << ": " << r.err;
+        EXPECT_NE(r.out.find(c.summary), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(slurp(dir_ / long_name).rfind("frequency_hz,amplitude\n", 0), 0u);
+}
+
 TEST_F(Cli, DecoderWarningsArePrintedEscaped) {
     // An MP3 with damaged frames: libsndfile's decoder complains as it resyncs.
     SF_INFO info{};
