@@ -49,15 +49,17 @@ Spectrum compute(std::vector<double> samples, std::size_t drop, double rate, con
     s.segments = *layout;
     if (layout->count == 1) {
         s.sums = apply_window(a.window, std::span<double>(samples).subspan(drop));
-        s.amplitude = array(s.n, "amplitudes");
+        // The library reads every sample before it writes an output, so the
+        // samples' own array can take the frequencies of the last call.
+        if (a.amplitude) s.amplitude = array(s.n, "amplitudes");
         if (a.phase) {
             s.phase = array(s.n, "phases");
-            // The amplitudes' array takes the frequencies until the next call.
-            call(samples, drop, rate, 1, s.phase.data(), s.amplitude.data());
+            // The amplitudes' array, when there is one, takes the frequencies
+            // until the next call.
+            call(samples, drop, rate, 1, s.phase.data(),
+                 a.amplitude ? s.amplitude.data() : samples.data());
         }
-        // The samples are read before any output is written, so their own
-        // array can take the frequencies of this last call.
-        call(samples, drop, rate, 0, s.amplitude.data(), samples.data());
+        if (a.amplitude) call(samples, drop, rate, 0, s.amplitude.data(), samples.data());
         samples.resize(s.n);
         s.frequency = std::move(samples);
     } else {

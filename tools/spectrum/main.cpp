@@ -182,6 +182,8 @@ Options parse_options(int argc, char** argv) {
         throw UsageError("--kind phase: phases cannot be averaged over segments");
     if (o.phase && o.density) throw UsageError("--kind phase and --psd: choose one");
     if (!o.csv.empty() && o.csv == o.plot) throw UsageError("--csv and --plot name the same file");
+    // Phases alone take one library call; the table and the plot need the amplitudes too.
+    o.analysis.amplitude = !o.phase || o.top > 0 || !o.plot.empty();
     return o;
 }
 
@@ -242,7 +244,8 @@ int run(const Options& o) {
         std::move(input.values), static_cast<std::size_t>(o.drop), rate, o.analysis);
     const std::size_t n = s.n;
     const std::size_t shown = o.two_sided ? n : n / 2 + 1;
-    const auto amplitude = std::span<const double>(s.amplitude).first(shown);
+    const auto amplitude =
+        std::span<const double>(s.amplitude).first(s.amplitude.empty() ? 0 : shown);
 
     // The peaks are refined from the amplitudes before anything else is made of them.
     struct Row {

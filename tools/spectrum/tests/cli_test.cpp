@@ -82,6 +82,11 @@ TEST_F(Cli, CsvHoldsEveryBinShown) {
     ASSERT_EQ(spectrum({"in.txt", "-r", "100", "--csv", "out.csv"}).status, 0);
     rows = read_csv(slurp(dir_ / "out.csv"), &header);
     EXPECT_NEAR(rows[10].second, 1.0, 1e-12);
+    // Phases alone (no table, no plot) take one library call, and come out the same.
+    ASSERT_EQ(spectrum({"in.txt", "-r", "100", "-k", "phase", "--csv", "a.csv"}).status, 0);
+    ASSERT_EQ(spectrum({"in.txt", "-r", "100", "-k", "phase", "-t", "0", "--csv", "b.csv"}).status,
+              0);
+    EXPECT_EQ(slurp(dir_ / "a.csv"), slurp(dir_ / "b.csv"));
 }
 
 TEST_F(Cli, AudioFilesGiveTheirRateAndChannels) {

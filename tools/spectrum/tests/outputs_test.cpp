@@ -61,6 +61,9 @@ TEST_F(Outputs, AFifoIsWrittenInPlace) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     auto reader = std::async(std::launch::async, [&] { return slurp(fifo); });
     const Outcome r = spectrum(with_input({"--csv", "pipe.csv"}));
+    // A tool that never opened the FIFO would leave the reader waiting.
+    const int release = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (release >= 0) close(release);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(reader.get().rfind(kCsvHeader, 0), 0u);
     EXPECT_TRUE(fs::is_fifo(fifo));
