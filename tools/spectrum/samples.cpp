@@ -162,11 +162,29 @@ std::optional<double> parse_number(std::string_view s, std::string& why) {
     // strtod would skip leading space and needs a terminated string; the
     // tool never sets a locale, so it reads the C locale's numbers.
     if (s.empty() || std::isspace(static_cast<unsigned char>(s.front()))) return std::nullopt;
-    const std::string text(s);
+    // from_chars reads plain decimals, correctly rounded as strtod is, and
+    // much faster; strtod takes the rest (a sign of +, hexadecimal, underflow).
+    double quick = 0;
+    const auto [stop, ec] = std::from_chars(s.data(), s.data() + s.size(), quick);
+    if (ec == std::errc() && stop == s.data() + s.size()) {
+        if (std::isfinite(quick)) return quick;
+        why = "not a finite number";
+        return std::nullopt;
+    }
+    // A copy on the stack for numbers of ordinary length.
+    char buf[64];
+    std::string long_text;
+    const char* text = buf;
+    if (s.size() < sizeof buf) {
+        std::memcpy(buf, s.data(), s.size());
+        buf[s.size()] = '\0';
+    } else {
+        long_text.assign(s);
+        text = long_text.c_str();
+    }
     char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return std::nullopt;
+    const double v = std::strtod(text, &end);
+    if (end != text + s.size()) return std::nullopt;
     if (!std::isfinite(v)) {
         why = "not a finite number";
         return std::nullopt;
