@@ -268,6 +268,24 @@ TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::siz
     typename T::V wr[R ? R : kMaxGenericRadix];
     typename T::V wi[R ? R : kMaxGenericRadix];
     column_twiddles<T, R>(w, r, wr, wi);
+#ifdef TARVEX_EXACT_TWIDDLES
+    for (std::size_t q = 1; q < r; ++q) {
+        double re[2 * T::width], im[2 * T::width];
+        for (std::size_t c = 0; c < T::width; ++c) {
+            const std::size_t big = l * r, t = q * (k + c) % big;
+            const long double a = -2 * 3.14159265358979323846264338327950288L *
+                                  static_cast<long double>(t) / static_cast<long double>(big);
+            const double wre = static_cast<double>(__builtin_cosl(a));
+            const double wim = static_cast<double>(__builtin_sinl(a));
+            re[2 * c] = wre;
+            re[2 * c + 1] = wre;
+            im[2 * c] = -wim;
+            im[2 * c + 1] = wim;
+        }
+        wr[q] = T::load(re);
+        wi[q] = T::load(im);
+    }
+#endif
     for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, r, wr, wi, roots);
 }
 

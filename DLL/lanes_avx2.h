@@ -26,6 +26,8 @@ struct Avx2Lanes {
     static V div(V a, V b) { return _mm256_div_pd(a, b); }
     static V sqrt(V a) { return _mm256_sqrt_pd(a); }
     static V fmadd(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
+    // a b - p exactly, where p is a b rounded.
+    static V product_error(V a, V b, V p) { return _mm256_fmsub_pd(a, b, p); }
     static V max(V a, V b) { return _mm256_max_pd(a, b); }
 
     static V and_(V a, V b) { return _mm256_and_pd(a, b); }

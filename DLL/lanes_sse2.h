@@ -28,6 +28,16 @@ struct Sse2Lanes {
     static V sqrt(V a) { return _mm_sqrt_pd(a); }
     // a * b + c; rounded twice here, once where the processor fuses.
     static V fmadd(V a, V b, V c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
+    // a b - p exactly, where p is a b rounded: Dekker's product of halves
+    // split at 2^27 (exact while a b is far from overflow and underflow).
+    static V product_error(V a, V b, V p) {
+        const V split = _mm_set1_pd(134217729.0);
+        const V ca = _mm_mul_pd(a, split), cb = _mm_mul_pd(b, split);
+        const V ah = _mm_sub_pd(ca, _mm_sub_pd(ca, a)), al = _mm_sub_pd(a, ah);
+        const V bh = _mm_sub_pd(cb, _mm_sub_pd(cb, b)), bl = _mm_sub_pd(b, bh);
+        const V e = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(ah, bh), p), _mm_mul_pd(ah, bl));
+        return _mm_add_pd(_mm_add_pd(e, _mm_mul_pd(al, bh)), _mm_mul_pd(al, bl));
+    }
     static V max(V a, V b) { return _mm_max_pd(a, b); }
 
     static V and_(V a, V b) { return _mm_and_pd(a, b); }
