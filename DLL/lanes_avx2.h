@@ -29,6 +29,7 @@ struct Avx2Lanes {
     // a b - p exactly, where p is a b rounded.
     static V product_error(V a, V b, V p) { return _mm256_fmsub_pd(a, b, p); }
     static V max(V a, V b) { return _mm256_max_pd(a, b); }
+    static V min(V a, V b) { return _mm256_min_pd(a, b); }
 
     static V and_(V a, V b) { return _mm256_and_pd(a, b); }
     static V or_(V a, V b) { return _mm256_or_pd(a, b); }

@@ -39,6 +39,7 @@ struct Sse2Lanes {
         return _mm_add_pd(_mm_add_pd(e, _mm_mul_pd(al, bh)), _mm_mul_pd(al, bl));
     }
     static V max(V a, V b) { return _mm_max_pd(a, b); }
+    static V min(V a, V b) { return _mm_min_pd(a, b); }  // b where either is NaN
 
     static V and_(V a, V b) { return _mm_and_pd(a, b); }
     static V or_(V a, V b) { return _mm_or_pd(a, b); }
