@@ -79,8 +79,8 @@ struct Tally {
         }
     }
     Errors errors(long double square_norm) const {
-        const long double rel = square_norm > 0 ? std::sqrt(square_error / square_norm)
-                                                : std::sqrt(square_error);
+        const long double rel =
+            square_norm > 0 ? std::sqrt(square_error / square_norm) : std::sqrt(square_error);
         return {static_cast<double>(rel), static_cast<double>(worst_phase)};
     }
 };
@@ -183,10 +183,11 @@ void AccuracySummary::print(std::FILE* to) const {
 
 int run_accuracy_only(const std::vector<std::uint32_t>& sizes, SpectrumFn shipped,
                       SpectrumFn baseline) {
-    std::printf("Accuracy against FFTW in long double on the same input: amplitude L2 relative\n"
-                "error of bins 0..N/2, worst phase error (degrees) on bins above %g of the\n"
-                "peak; ratio = side / FFTW double (* marks a ratio above 1).\n\n",
-                kPhaseFloor);
+    std::printf(
+        "Accuracy against FFTW in long double on the same input: amplitude L2 relative\n"
+        "error of bins 0..N/2, worst phase error (degrees) on bins above %g of the\n"
+        "peak; ratio = side / FFTW double (* marks a ratio above 1).\n\n",
+        kPhaseFloor);
     std::printf("%9s %-9s %9s %9s %6s %6s  %9s %9s %6s %6s\n", "N", "input", "amp-t", "amp-fftw",
                 "t/f", "base/f", "ph-t", "ph-fftw", "t/f", "base/f");
     AccuracySummary summary;
@@ -202,7 +203,8 @@ int run_accuracy_only(const std::vector<std::uint32_t>& sizes, SpectrumFn shippe
             if (baseline != nullptr) {
                 std::snprintf(ba, sizeof ba, "%.2f",
                               error_ratio(row.baseline.amplitude, row.fftw.amplitude));
-                std::snprintf(bp, sizeof bp, "%.2f", error_ratio(row.baseline.phase, row.fftw.phase));
+                std::snprintf(bp, sizeof bp, "%.2f",
+                              error_ratio(row.baseline.phase, row.fftw.phase));
             }
             std::printf("%9u %-9s %9.2e %9.2e %5.2f%s %6s  %9.2e %9.2e %5.2f%s %6s\n", n,
                         input_name(input), row.tarvex.amplitude, row.fftw.amplitude, ra,

@@ -18,8 +18,8 @@
 
 namespace bench {
 
-using SpectrumFn = std::int32_t(TARVEX_CALL*)(const double*, std::uint32_t, std::uint32_t,
-                                              double, std::int32_t, double*, double*);
+using SpectrumFn = std::int32_t(TARVEX_CALL*)(const double*, std::uint32_t, std::uint32_t, double,
+                                              std::int32_t, double*, double*);
 
 constexpr double kPhaseFloor = 1e-2;
 
@@ -41,8 +41,7 @@ struct AccuracyRow {
 // Measures one length for one kind of input. The FFTW side is the
 // benchmark's stateless job (an estimate plan: its plan, unlike a measured
 // one, and so its rounding, does not depend on the machine's timing).
-AccuracyRow measure_accuracy(std::uint32_t n, Input input, SpectrumFn shipped,
-                             SpectrumFn baseline);
+AccuracyRow measure_accuracy(std::uint32_t n, Input input, SpectrumFn shipped, SpectrumFn baseline);
 
 // a / b, with 0 / 0 = 1: both exact.
 double error_ratio(double a, double b);
