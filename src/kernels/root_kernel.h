@@ -62,8 +62,8 @@ struct RootKernel {
     // s = sin(t pi/4) and c = cos(t pi/4), in two parts, for 0 <= t <= 1 in
     // two parts. With x = t pi/4 and u = x^2 (each in two parts),
     //   sin x = x - x u/6 + x u^2 R(u),   cos x = 1 - u/2 + u^2 Q(u),
-    // R and Q the Taylor series to x^21 and x^20 (the next terms are below
-    // 2^-80). The leading terms are exact or in two parts; the series, at
+    // R and Q the Taylor series to x^17 and x^18 (the next terms are below
+    // 2^-63 and 2^-68). The leading terms are exact or in two parts; the series, at
     // most 0.016, need only be good to a few ulp of themselves.
     static void sincos_octant(Pair t, Pair& s, Pair& c) {
         const V one = S::set1(1.0);
@@ -81,29 +81,29 @@ struct RootKernel {
         const V d = S::mul(x3, sixth);
         const V dl =
             S::mul_add(x3l, sixth, S::mul_add(x3, sixth_lo, S::product_error(x3, sixth, d)));
-        V r = S::set1(1.9572941063391263e-20);
-        r = S::mul_add(r, uh, S::set1(-8.22063524662433e-18));
-        r = S::mul_add(r, uh, S::set1(2.8114572543455206e-15));
-        r = S::mul_add(r, uh, S::set1(-7.647163731819816e-13));
-        r = S::mul_add(r, uh, S::set1(1.6059043836821613e-10));
-        r = S::mul_add(r, uh, S::set1(-2.505210838544172e-08));
-        r = S::mul_add(r, uh, S::set1(2.7557319223985893e-06));
-        r = S::mul_add(r, uh, S::set1(-0.0001984126984126984));
-        r = S::mul_add(r, uh, S::set1(0.008333333333333333));
+        // R by Estrin's scheme, whose chain is four deep rather than seven.
+        const V u4 = S::mul(u2, u2);
+        const V r01 =
+            S::mul_add(S::set1(-0.0001984126984126984), uh, S::set1(0.008333333333333333));
+        const V r23 =
+            S::mul_add(S::set1(-2.505210838544172e-08), uh, S::set1(2.7557319223985893e-06));
+        const V r45 =
+            S::mul_add(S::set1(-7.647163731819816e-13), uh, S::set1(1.6059043836821613e-10));
+        const V r46 = S::mul_add(S::set1(2.8114572543455206e-15), u2, r45);
+        const V r = S::mul_add(r46, u4, S::mul_add(r23, u2, r01));
         const Pair sh = quick_sum(xh, S::sub(S::zero(), d));
         const V slo = S::add(S::add(sh.lo, S::sub(xl, dl)), S::mul(S::mul(x3, uh), r));
         s = quick_sum(sh.hi, slo);
 
         // u/2 is exact.
-        V q = S::set1(4.110317623312165e-19);
-        q = S::mul_add(q, uh, S::set1(-1.5619206968586225e-16));
-        q = S::mul_add(q, uh, S::set1(4.779477332387385e-14));
-        q = S::mul_add(q, uh, S::set1(-1.1470745597729725e-11));
-        q = S::mul_add(q, uh, S::set1(2.08767569878681e-09));
-        q = S::mul_add(q, uh, S::set1(-2.755731922398589e-07));
-        q = S::mul_add(q, uh, S::set1(2.48015873015873e-05));
-        q = S::mul_add(q, uh, S::set1(-0.001388888888888889));
-        q = S::mul_add(q, uh, S::set1(0.041666666666666664));
+        const V q01 = S::mul_add(S::set1(-0.001388888888888889), uh, S::set1(0.041666666666666664));
+        const V q23 =
+            S::mul_add(S::set1(-2.755731922398589e-07), uh, S::set1(2.48015873015873e-05));
+        const V q45 =
+            S::mul_add(S::set1(-1.1470745597729725e-11), uh, S::set1(2.08767569878681e-09));
+        const V q67 =
+            S::mul_add(S::set1(-1.5619206968586225e-16), uh, S::set1(4.779477332387385e-14));
+        const V q = S::mul_add(S::mul_add(q67, u2, q45), u4, S::mul_add(q23, u2, q01));
         const V half = S::set1(0.5);
         const Pair ch = quick_sum(one, S::sub(S::zero(), S::mul(uh, half)));
         const V u2l = S::mul_add(S::add(uh, uh), ul, S::product_error(uh, uh, u2));
