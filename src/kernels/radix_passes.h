@@ -257,6 +257,43 @@ TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::
     for (std::size_t p = 0; p < r; ++p, dst = next_stream(dst, 2 * l)) T::store(dst, x[p]);
 }
 
+// The twiddles of columns k .. k + S::complexes - 1 of a later pass read from
+// the circle of its l r roots, W^(qk) at circle[q k], split as
+// column_twiddles splits them.
+template <class T, int R>
+TARVEX_KERNEL void circle_twiddles(const double* circle, std::size_t k, typename T::V* wr,
+                                   typename T::V* wi) {
+    for (std::size_t q = 1; q < static_cast<std::size_t>(R); ++q) {
+        const typename T::V w = T::load_complexes(circle + 2 * q * k, 2 * q);
+        wr[q] = T::dup_re(w);
+        wi[q] = T::dup_im_signed(w);
+    }
+}
+
+// Columns k .. k + S::complexes - 1 of groups j0 .. j1 - 1 of a later pass,
+// with their twiddles from the constant circle.
+template <class T, int R>
+TARVEX_KERNEL void column_fixed(const double* in, double* out, std::size_t k, std::size_t j0,
+                                std::size_t j1, std::size_t l, std::size_t s, const double* circle,
+                                const double* roots) {
+    typename T::V wr[R];
+    typename T::V wi[R];
+    circle_twiddles<T, R>(circle, k, wr, wi);
+    for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
+}
+
+// Columns of a later pass, for groups j0 .. j1 - 1, with the constant circle.
+template <class S, int R>
+TARVEX_KERNEL void columns_fixed(const double* in, double* out, std::size_t j0, std::size_t j1,
+                                 std::size_t l, std::size_t s, const double* circle,
+                                 const double* roots) {
+    using N1 = typename S::Narrow;
+    std::size_t k = 0;
+    for (; k + S::complexes <= l; k += S::complexes)
+        column_fixed<S, R>(in, out, k, j0, j1, l, s, circle, roots);
+    for (; k < l; ++k) column_fixed<N1, R>(in, out, k, j0, j1, l, s, circle, roots);
+}
+
 // Columns k .. k + S::complexes - 1 of groups j0 .. j1 - 1 of a later pass, whose
 // W^k is w.
 template <class T, int R>
@@ -303,12 +340,24 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     constexpr std::size_t r = R;
     const std::size_t l = st.l, s = n / r, m = s / l;
     const double* roots = tw + st.roots;
-    const double* t = st.fixed != nullptr ? st.fixed : tw + st.tw;
+    const double* t = tw + st.tw;
     if (l == 1) {
         std::size_t j = 0;
         for (; j + w <= m; j += w) butterfly_first<S, R>(in, out, j, s, roots);
         for (; j < m; ++j) butterfly_first<N1, R>(in, out, j, s, roots);
         return;
+    }
+    // Only powers of two have constant roots (mixed_plan).
+    if constexpr (R == 2 || R == 4 || R == 8) {
+        if (st.fixed != nullptr) {
+            if (n <= kL1Points) {
+                columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
+            } else {
+                for (std::size_t j = 0; j < m; ++j)
+                    columns_fixed<S, R>(in, out, j, j + 1, l, s, st.fixed, roots);
+            }
+            return;
+        }
     }
     if (n <= kL1Points) {
         columns<S, R>(in, out, 0, m, l, s, t, roots);
