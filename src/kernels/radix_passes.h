@@ -118,12 +118,13 @@ TARVEX_KERNEL void dft_odd(typename S::V* x, const double* cs) {
     x[0] = y0;
 }
 
-// Length 5 with five multiplications where the sums above take eight: on
-// processors that multiply on half their vector ports, those are what a pass
-// waits for. With a_q, b_q = x[q] +- x[5-q] and t = a_1 + a_2, the cosine
-// parts are x0 - t/4 +- (c1 - c2)/2 (a_1 - a_2); the sine parts share
-// s1 (b_1 + b_2). The factor -i goes into the sine constants as (s, -s) after
-// a swap of b_q, so it costs no sign flips.
+// Length 5 from a_q, b_q = x[q] +- x[5-q] and t = a_1 + a_2: the cosine
+// parts are x0 - t/4 +- (c1 - c2)/2 (a_1 - a_2), and the sine parts
+// s1 b_1 + s2 b_2 and s2 b_1 - s1 b_2, each as one product and one fused
+// one; sharing s1 (b_1 + b_2) between them would save a product but make
+// the second a difference of two larger terms, which loses accuracy when it
+// is small. The factor -i goes into the sine constants as (s, -s) after a
+// swap of b_q, so it costs no sign flips.
 template <class S>
 TARVEX_KERNEL void dft5(typename S::V* x) {
     constexpr double kHalfCosDiff = 0.55901699437494742410;  // (cos(2pi/5) - cos(4pi/5)) / 2
@@ -135,9 +136,8 @@ TARVEX_KERNEL void dft5(typename S::V* x) {
     const auto m0 = S::add_scaled(x[0], t, -0.25);
     const auto m1 = S::scale(S::sub(a1, a2), kHalfCosDiff);
     const auto r1 = S::add(m0, m1), r2 = S::sub(m0, m1);
-    const auto m = S::mul(S::add(b1, b2), S::splat_conj(kSin1));
-    const auto u1 = S::mul_add(b2, S::splat_conj(kSin2 - kSin1), m);
-    const auto u2 = S::mul_sub(b1, S::splat_conj(kSin1 + kSin2), m);
+    const auto u1 = S::mul_add(b1, S::splat_conj(kSin1), S::mul(b2, S::splat_conj(kSin2)));
+    const auto u2 = S::mul_sub(b1, S::splat_conj(kSin2), S::mul(b2, S::splat_conj(kSin1)));
     x[0] = S::add(x[0], t);
     x[1] = S::add(r1, u1);
     x[4] = S::sub(r1, u1);
