@@ -3,13 +3,13 @@
 //
 //   tarvex_bench [--quick] [--sizes N,N,...] [--modes amplitude,phase]
 //                [--batches B] [--batch-ms T] [--removed R] [--no-baseline]
-//                [--cold-planner]
+//                [--cold-planner] [--no-accuracy] [--accuracy-only]
 //
 // Sides: tarvex (the shipped library), its baseline-kernel build, FFTW with a
 // measured plan made up front, and FFTW used statelessly. Every side's output
 // is checked against the measured-plan job before anything is timed; the exit
 // status is 1 when a check fails or the library rejects a call, never because
-// of a time.
+// of a time. Each length also gets its accuracy against FFTW (accuracy.h).
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "accuracy.h"
 #include "alternate.h"
 #include "arguments.h"
 #include "fftw_jobs.h"
@@ -53,13 +54,15 @@ struct Options {
     uint32_t removed = 0;
     bool baseline = true;
     bool cold_planner = false;
+    bool accuracy = true;
+    bool accuracy_only = false;
 };
 
 void usage(std::FILE* to) {
     std::fputs(
         "usage: tarvex_bench [--quick] [--sizes N,N,...] [--modes amplitude,phase]\n"
         "                    [--batches B] [--batch-ms T] [--removed R] [--no-baseline]\n"
-        "                    [--cold-planner]\n"
+        "                    [--cold-planner] [--no-accuracy] [--accuracy-only]\n"
         "  --quick        a smoke run of a few seconds: 512 1000 4099 65537, 3 batches of 2 ms\n"
         "  --sizes        lengths nos to run (default: 512 1000 1024 4096 4099 65536\n"
         "                 65537 100000 1048576 1000003)\n"
@@ -71,6 +74,8 @@ void usage(std::FILE* to) {
         "  --cold-planner stateless FFTW also forgets its planner's memory (wisdom)\n"
         "                 in every call, as a fresh process would; by default it\n"
         "                 keeps it, which favours FFTW\n"
+        "  --no-accuracy  leave out the accuracy columns\n"
+        "  --accuracy-only  accuracy alone, for each of --sizes: quick for a sweep\n"
         "Nothing is pinned to a core; run it under taskset to pin it.\n",
         to);
 }
@@ -95,6 +100,10 @@ bool parse(int argc, char** argv, Options& o) {
             o.batch_seconds = 0.002;
         } else if (arg == "--no-baseline") {
             o.baseline = false;
+        } else if (arg == "--no-accuracy") {
+            o.accuracy = false;
+        } else if (arg == "--accuracy-only") {
+            o.accuracy_only = true;
         } else if (arg == "--cold-planner") {
             o.cold_planner = true;
         } else if (arg == "--sizes" && value != nullptr) {
@@ -251,6 +260,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "note: no baseline library (%s)\n", dlerror());
     }
 
+    if (o.accuracy_only) return bench::run_accuracy_only(o.sizes, shipped, baseline);
+
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     std::printf("CPU: %s (AVX2+FMA: %s)\n", cpu_model().c_str(), avx2 ? "yes" : "no");
@@ -264,12 +275,25 @@ int main(int argc, char** argv) {
         "Times are medians per call; ratios are medians of per-batch ratios.\n"
         "Targets: tarvex/meas <= 1.0 amplitude, <= 0.5 phase; stateless/tarvex >= 4 "
         "(* marks a miss).\n\n");
-    std::printf("%8s %-9s %10s %10s %10s %10s %9s %9s %11s %10s\n", "N", "mode", "tarvex",
-                "baseline", "fftw-meas", "stateless", "t/meas", "base/meas", "state/t", "check");
+    if (o.accuracy)
+        std::printf(
+            "Accuracy: errors against FFTW in long double on the same input, tarvex's\n"
+            "and FFTW double's (its stateless job), and their ratio, for zero-mean (0)\n"
+            "and offset (dc) input: amplitude rows the L2 relative error of bins\n"
+            "0..N/2, phase rows the worst error in degrees on bins above %g of the\n"
+            "peak (* marks a ratio above 1).\n\n",
+            bench::kPhaseFloor);
+    std::printf("%8s %-9s %10s %10s %10s %10s %9s %9s %11s %10s", "N", "mode", "tarvex", "baseline",
+                "fftw-meas", "stateless", "t/meas", "base/meas", "state/t", "check");
+    if (o.accuracy)
+        std::printf(" %8s %8s %5s  %8s %8s %5s", "err0-t", "err0-f", "t/f", "errdc-t", "errdc-f",
+                    "t/f");
+    std::printf("\n");
     std::fflush(stdout);
 
     bool ok = true;
     std::vector<HeapRow> heap;
+    bench::AccuracySummary accuracy;
     std::mt19937_64 rng(20261222);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
 
@@ -301,6 +325,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "WRONG: ComputeSpectrum returned %d for N=%u\n", bins, n);
             ok = false;
             continue;
+        }
+
+        bench::AccuracyRow acc[2];
+        if (o.accuracy) {
+            acc[0] = bench::measure_accuracy(n, bench::Input::zero_mean, shipped, baseline);
+            acc[1] = bench::measure_accuracy(n, bench::Input::offset, shipped, baseline);
+            accuracy.add(acc[0]);
+            accuracy.add(acc[1]);
         }
 
         for (const int32_t mode : o.modes) {
@@ -357,12 +389,21 @@ int main(int argc, char** argv) {
             }
             char check[24];
             std::snprintf(check, sizeof check, mode == 0 ? "%.1e" : "%.1e deg", err);
-            std::printf("%8u %-9s %10s %10s %10s %10s %8.3f%s %9s %10.1f%s %10s\n", n, mode_name,
+            std::printf("%8u %-9s %10s %10s %10s %10s %8.3f%s %9s %10.1f%s %10s", n, mode_name,
                         format_time(bench::median_time(t)).c_str(), base_time,
                         format_time(bench::median_time(m)).c_str(),
                         format_time(bench::median_time(s)).c_str(), t_over_m,
                         t_over_m <= target ? " " : "*", base_ratio, s_over_t,
                         s_over_t >= 4.0 ? " " : "*", check);
+            if (o.accuracy) {
+                for (const bench::AccuracyRow& a : acc) {
+                    const double tv = mode == 0 ? a.tarvex.amplitude : a.tarvex.phase;
+                    const double fv = mode == 0 ? a.fftw.amplitude : a.fftw.phase;
+                    const double r = bench::error_ratio(tv, fv);
+                    std::printf(" %8.2e %8.2e %4.2f%s", tv, fv, r, r <= 1.0 ? " " : "*");
+                }
+            }
+            std::printf("\n");
             std::fflush(stdout);
         }
     }
@@ -385,6 +426,10 @@ int main(int argc, char** argv) {
                     peak / r.n, format_bytes(unpadded).c_str(), in_unpadded ? " " : "!",
                     format_bytes(padded).c_str(), in_padded ? " " : "!", verdict,
                     format_bytes(static_cast<double>(r.stateless)).c_str());
+    }
+    if (o.accuracy) {
+        std::printf("\n");
+        accuracy.print(stdout);
     }
     if (!ok) std::printf("\nSome outputs were wrong: see the messages above.\n");
     return ok ? 0 : 1;

@@ -123,10 +123,10 @@ void mixed_plan(std::size_t n, MixedPlan& plan) {
         st.tw = offset;
         st.fine = 0;
         st.coarse = 0;
-        // A pass of radix 4 or more wants W_big^k for k < l <= big/4, which
-        // the constants hold for the short powers of two.
+        // The passes of a short power of two read every twiddle, correctly
+        // rounded, from the constant circle.
         const std::size_t big = l * radix[i];
-        st.fixed = l > 1 && 4 * l <= big ? fixed_roots(big) : nullptr;
+        st.fixed = l > 1 ? fixed_roots(big) : nullptr;
         if (st.fixed != nullptr) {
             // nothing to lay out
         } else if (l > kFullTwiddlesMax && fine % 2 == 0) {

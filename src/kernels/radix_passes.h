@@ -118,12 +118,13 @@ TARVEX_KERNEL void dft_odd(typename S::V* x, const double* cs) {
     x[0] = y0;
 }
 
-// Length 5 with five multiplications where the sums above take eight: on
-// processors that multiply on half their vector ports, those are what a pass
-// waits for. With a_q, b_q = x[q] +- x[5-q] and t = a_1 + a_2, the cosine
-// parts are x0 - t/4 +- (c1 - c2)/2 (a_1 - a_2); the sine parts share
-// s1 (b_1 + b_2). The factor -i goes into the sine constants as (s, -s) after
-// a swap of b_q, so it costs no sign flips.
+// Length 5 from a_q, b_q = x[q] +- x[5-q] and t = a_1 + a_2: the cosine
+// parts are x0 - t/4 +- (c1 - c2)/2 (a_1 - a_2), and the sine parts
+// s1 b_1 + s2 b_2 and s2 b_1 - s1 b_2, each as one product and one fused
+// one; sharing s1 (b_1 + b_2) between them would save a product but make
+// the second a difference of two larger terms, which loses accuracy when it
+// is small. The factor -i goes into the sine constants as (s, -s) after a
+// swap of b_q, so it costs no sign flips.
 template <class S>
 TARVEX_KERNEL void dft5(typename S::V* x) {
     constexpr double kHalfCosDiff = 0.55901699437494742410;  // (cos(2pi/5) - cos(4pi/5)) / 2
@@ -135,9 +136,8 @@ TARVEX_KERNEL void dft5(typename S::V* x) {
     const auto m0 = S::add_scaled(x[0], t, -0.25);
     const auto m1 = S::scale(S::sub(a1, a2), kHalfCosDiff);
     const auto r1 = S::add(m0, m1), r2 = S::sub(m0, m1);
-    const auto m = S::mul(S::add(b1, b2), S::splat_conj(kSin1));
-    const auto u1 = S::mul_add(b2, S::splat_conj(kSin2 - kSin1), m);
-    const auto u2 = S::mul_sub(b1, S::splat_conj(kSin1 + kSin2), m);
+    const auto u1 = S::mul_add(b1, S::splat_conj(kSin1), S::mul(b2, S::splat_conj(kSin2)));
+    const auto u2 = S::mul_sub(b1, S::splat_conj(kSin2), S::mul(b2, S::splat_conj(kSin1)));
     x[0] = S::add(x[0], t);
     x[1] = S::add(r1, u1);
     x[4] = S::sub(r1, u1);
@@ -257,6 +257,43 @@ TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::
     for (std::size_t p = 0; p < r; ++p, dst = next_stream(dst, 2 * l)) T::store(dst, x[p]);
 }
 
+// The twiddles of columns k .. k + S::complexes - 1 of a later pass read from
+// the circle of its l r roots, W^(qk) at circle[q k], split as
+// column_twiddles splits them.
+template <class T, int R>
+TARVEX_KERNEL void circle_twiddles(const double* circle, std::size_t k, typename T::V* wr,
+                                   typename T::V* wi) {
+    for (std::size_t q = 1; q < static_cast<std::size_t>(R); ++q) {
+        const typename T::V w = T::load_complexes(circle + 2 * q * k, 2 * q);
+        wr[q] = T::dup_re(w);
+        wi[q] = T::dup_im_signed(w);
+    }
+}
+
+// Columns k .. k + S::complexes - 1 of groups j0 .. j1 - 1 of a later pass,
+// with their twiddles from the constant circle.
+template <class T, int R>
+TARVEX_KERNEL void column_fixed(const double* in, double* out, std::size_t k, std::size_t j0,
+                                std::size_t j1, std::size_t l, std::size_t s, const double* circle,
+                                const double* roots) {
+    typename T::V wr[R];
+    typename T::V wi[R];
+    circle_twiddles<T, R>(circle, k, wr, wi);
+    for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
+}
+
+// Columns of a later pass, for groups j0 .. j1 - 1, with the constant circle.
+template <class S, int R>
+TARVEX_KERNEL void columns_fixed(const double* in, double* out, std::size_t j0, std::size_t j1,
+                                 std::size_t l, std::size_t s, const double* circle,
+                                 const double* roots) {
+    using N1 = typename S::Narrow;
+    std::size_t k = 0;
+    for (; k + S::complexes <= l; k += S::complexes)
+        column_fixed<S, R>(in, out, k, j0, j1, l, s, circle, roots);
+    for (; k < l; ++k) column_fixed<N1, R>(in, out, k, j0, j1, l, s, circle, roots);
+}
+
 // Columns k .. k + S::complexes - 1 of groups j0 .. j1 - 1 of a later pass, whose
 // W^k is w.
 template <class T, int R>
@@ -303,12 +340,24 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     constexpr std::size_t r = R;
     const std::size_t l = st.l, s = n / r, m = s / l;
     const double* roots = tw + st.roots;
-    const double* t = st.fixed != nullptr ? st.fixed : tw + st.tw;
+    const double* t = tw + st.tw;
     if (l == 1) {
         std::size_t j = 0;
         for (; j + w <= m; j += w) butterfly_first<S, R>(in, out, j, s, roots);
         for (; j < m; ++j) butterfly_first<N1, R>(in, out, j, s, roots);
         return;
+    }
+    // Only powers of two have constant roots (mixed_plan).
+    if constexpr (R == 2 || R == 4 || R == 8) {
+        if (st.fixed != nullptr) {
+            if (n <= kL1Points) {
+                columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
+            } else {
+                for (std::size_t j = 0; j < m; ++j)
+                    columns_fixed<S, R>(in, out, j, j + 1, l, s, st.fixed, roots);
+            }
+            return;
+        }
     }
     if (n <= kL1Points) {
         columns<S, R>(in, out, 0, m, l, s, t, roots);
