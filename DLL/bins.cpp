@@ -23,13 +23,17 @@ void write_packed_bins_baseline(const Complex* z, const Complex* roots, std::uin
 
 void write_bins(const RealSpectrum& x, std::uint32_t nos, double samplingFrequency,
                 std::int32_t typeOfSpectrum, double* spectrum, double* frequency) {
-    const bool avx2 = active_isa() == Isa::avx2_fma;
+    const Isa isa = active_isa();
     if (x.roots != nullptr) {
-        (avx2 ? write_packed_bins_avx2 : write_packed_bins_baseline)(
-            x.bins, x.roots, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
+        const auto packed = isa == Isa::avx512     ? write_packed_bins_avx512
+                            : isa == Isa::avx2_fma ? write_packed_bins_avx2
+                                                   : write_packed_bins_baseline;
+        packed(x.bins, x.roots, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
     } else {
-        (avx2 ? write_bins_avx2 : write_bins_baseline)(x.bins, nos, samplingFrequency,
-                                                       typeOfSpectrum, spectrum, frequency);
+        const auto half = isa == Isa::avx512     ? write_bins_avx512
+                          : isa == Isa::avx2_fma ? write_bins_avx2
+                                                 : write_bins_baseline;
+        half(x.bins, nos, samplingFrequency, typeOfSpectrum, spectrum, frequency);
     }
 }
 

@@ -54,7 +54,10 @@ struct SquareIndex {
 };
 
 void conj_product(double* a, const double* b, std::size_t count, double c) {
-    if (active_isa() == Isa::avx2_fma) {
+    const Isa isa = active_isa();
+    if (isa == Isa::avx512) {
+        avx512::conj_product(a, b, count, c);
+    } else if (isa == Isa::avx2_fma) {
         avx2::conj_product(a, b, count, c);
     } else {
         sse2::conj_product(a, b, count, c);

@@ -7,6 +7,7 @@ namespace tarvex {
 enum class Isa {
     baseline,  // x86-64 baseline, or SSE2 on 32-bit x86
     avx2_fma,
+    avx512,    // AVX-512 F, DQ and VL, with AVX2 and FMA
 };
 
 // Chooses the widest instruction set that this processor and its operating

@@ -237,7 +237,9 @@ void mixed_twiddles(const MixedPlan& plan, double* tw, const double* base, std::
 
 double* mixed_run(const MixedPlan& plan, const double* tw, const double* in, double* a,
                   double* b) {
-    if (active_isa() == Isa::avx2_fma) return avx2::run_mixed(plan, tw, in, a, b);
+    const Isa isa = active_isa();
+    if (isa == Isa::avx512) return avx512::run_mixed(plan, tw, in, a, b);
+    if (isa == Isa::avx2_fma) return avx2::run_mixed(plan, tw, in, a, b);
     return sse2::run_mixed(plan, tw, in, a, b);
 }
 

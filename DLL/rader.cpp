@@ -353,7 +353,10 @@ Prepared prepare(const RaderPlan& plan, const Layout& lay, std::size_t q, const 
 // The spectrum of the correlation of the transform yf with rf, into spare.
 void correlate(const double* yf, const double* rf, std::size_t m, const double* table,
                double* spare) {
-    if (active_isa() == Isa::avx2_fma)
+    const Isa isa = active_isa();
+    if (isa == Isa::avx512)
+        correlation_spectrum_avx512(yf, rf, m, table, spare);
+    else if (isa == Isa::avx2_fma)
         correlation_spectrum_avx2(yf, rf, m, table, spare);
     else
         correlation_spectrum_baseline(yf, rf, m, table, spare);

@@ -13,7 +13,10 @@ void unit_roots_baseline(std::size_t n, std::size_t count, Complex* w) {
 }
 
 void unit_roots(std::size_t n, std::size_t count, Complex* w) {
-    if (active_isa() == Isa::avx2_fma)
+    const Isa isa = active_isa();
+    if (isa == Isa::avx512)
+        unit_roots_avx512(n, count, w);
+    else if (isa == Isa::avx2_fma)
         unit_roots_avx2(n, count, w);
     else
         unit_roots_baseline(n, count, w);

@@ -248,11 +248,13 @@ int main(int argc, char** argv) {
     }
 
     SpectrumFn shipped = &ComputeSpectrum;
-    SpectrumFn baseline = nullptr;
+    SpectrumFn baseline = nullptr, avx2lib = nullptr;
     if (o.baseline) {
         void* lib = dlopen(TARVEX_BENCH_BASELINE_LIB, RTLD_NOW | RTLD_LOCAL);
         if (lib != nullptr) baseline = reinterpret_cast<SpectrumFn>(dlsym(lib, "ComputeSpectrum"));
         if (baseline == nullptr) std::fprintf(stderr, "note: no baseline library (%s)\n", dlerror());
+        lib = dlopen(TARVEX_BENCH_AVX2_LIB, RTLD_NOW | RTLD_LOCAL);
+        if (lib != nullptr) avx2lib = reinterpret_cast<SpectrumFn>(dlsym(lib, "ComputeSpectrum"));
     }
 
     __builtin_cpu_init();
@@ -266,8 +268,9 @@ int main(int argc, char** argv) {
     std::printf("Times are medians per call; ratios are medians of per-batch ratios.\n"
                 "Targets: tarvex/meas <= 1.0 amplitude, <= 0.5 phase; stateless/tarvex >= 4 "
                 "(* marks a miss).\n\n");
-    std::printf("%8s %-9s %10s %10s %10s %10s %9s %9s %11s %10s\n", "N", "mode", "tarvex",
-                "baseline", "fftw-meas", "stateless", "t/meas", "base/meas", "state/t", "check");
+    std::printf("%8s %-9s %10s %10s %10s %10s %9s %9s %11s %10s %10s %9s\n", "N", "mode", "tarvex",
+                "baseline", "fftw-meas", "stateless", "t/meas", "base/meas", "state/t", "check",
+                "avx2", "avx2/meas");
     std::fflush(stdout);
 
     bool ok = true;
@@ -286,7 +289,7 @@ int main(int argc, char** argv) {
         const double planned =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - planning).count();
         if (planned > 1.0) std::fprintf(stderr, "(FFTW measured N=%u in %.0f s)\n", n, planned);
-        Output mine(n), base(n), peer(n), stateless(n), amplitude(n);
+        Output mine(n), base(n), peer(n), stateless(n), amplitude(n), mid(n);
         measured.run(x, o.removed, kRate, 0, amplitude.spectrum.data(), amplitude.frequency.data());
 
         heap_meter_reset();
@@ -317,6 +320,11 @@ int main(int argc, char** argv) {
                                      baseline(x, total, o.removed, kRate, mode,
                                               base.spectrum.data(), base.frequency.data());
                                  });
+            if (avx2lib != nullptr)
+                sides.emplace_back("avx2", [&, mode] {
+                                     avx2lib(x, total, o.removed, kRate, mode, mid.spectrum.data(),
+                                             mid.frequency.data());
+                                 });
             sides.emplace_back("fftw-meas", [&, mode] {
                                  measured.run(x, o.removed, kRate, mode, peer.spectrum.data(),
                                               peer.frequency.data());
@@ -333,6 +341,8 @@ int main(int argc, char** argv) {
             bool right = agrees("tarvex", n, mode, mine, peer, amplitude.spectrum, err);
             if (baseline != nullptr)
                 right = agrees("baseline", n, mode, base, peer, amplitude.spectrum, ignored) && right;
+            if (avx2lib != nullptr)
+                right = agrees("avx2", n, mode, mid, peer, amplitude.spectrum, ignored) && right;
             right = agrees("fftw stateless", n, mode, stateless, peer, amplitude.spectrum, ignored) &&
                     right;
             if (!right) {
@@ -354,14 +364,20 @@ int main(int argc, char** argv) {
                 std::snprintf(base_time, sizeof base_time, "%s", format_time(bench::median_time(sides[1])).c_str());
                 std::snprintf(base_ratio, sizeof base_ratio, "%.3f", bench::median_ratio(sides[1], m));
             }
+            char avx2_time[16] = "-", avx2_ratio[16] = "-";
+            if (avx2lib != nullptr) {
+                const bench::Side& a = sides[baseline != nullptr ? 2 : 1];
+                std::snprintf(avx2_time, sizeof avx2_time, "%s", format_time(bench::median_time(a)).c_str());
+                std::snprintf(avx2_ratio, sizeof avx2_ratio, "%.3f", bench::median_ratio(a, m));
+            }
             char check[24];
             std::snprintf(check, sizeof check, mode == 0 ? "%.1e" : "%.1e deg", err);
-            std::printf("%8u %-9s %10s %10s %10s %10s %8.3f%s %9s %10.1f%s %10s\n", n, mode_name,
+            std::printf("%8u %-9s %10s %10s %10s %10s %8.3f%s %9s %10.1f%s %10s %10s %9s\n", n, mode_name,
                         format_time(bench::median_time(t)).c_str(), base_time,
                         format_time(bench::median_time(m)).c_str(),
                         format_time(bench::median_time(s)).c_str(), t_over_m,
                         t_over_m <= target ? " " : "*", base_ratio, s_over_t,
-                        s_over_t >= 4.0 ? " " : "*", check);
+                        s_over_t >= 4.0 ? " " : "*", check, avx2_time, avx2_ratio);
             std::fflush(stdout);
         }
     }

@@ -29,6 +29,15 @@ function(tarvex_avx2_sources target)
   endif()
   set_source_files_properties(${TARVEX_AVX2_SOURCES} TARGET_DIRECTORY ${target}
     PROPERTIES COMPILE_OPTIONS "${opts}")
+  list(APPEND opts -mavx512f -mavx512dq -mavx512vl)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12's own AVX-512 intrinsics start from a self-initialised
+    # "undefined" vector, which it then reports as uninitialised. The same
+    # templates are compiled for the other sets with the warning on.
+    list(APPEND opts -Wno-uninitialized -Wno-maybe-uninitialized)
+  endif()
+  set_source_files_properties(${TARVEX_AVX512_SOURCES} TARGET_DIRECTORY ${target}
+    PROPERTIES COMPILE_OPTIONS "${opts}")
 endfunction()
 
 # tarvex_add_library(name [source ...]): a shared library built from the

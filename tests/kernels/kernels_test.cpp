@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu.h"
 #include "fp_env.h"
 #include "kernel_paths.h"
 #include "root_table.h"
@@ -43,6 +44,10 @@ std::vector<Path> paths() {
     if (has_avx2_fma())
         p.push_back({"avx2", tarvex::unit_roots_avx2, tarvex::write_bins_avx2,
                      tarvex::write_packed_bins_avx2});
+    tarvex::choose_isa();
+    if (tarvex::active_isa() == tarvex::Isa::avx512)
+        p.push_back({"avx512", tarvex::unit_roots_avx512, tarvex::write_bins_avx512,
+                     tarvex::write_packed_bins_avx512});
     return p;
 }
 
