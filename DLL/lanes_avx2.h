@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 namespace tarvex {
+namespace {  // internal: each instruction set's copy stays in its own object
 
 struct Avx2Lanes {
     using V = __m256d;
@@ -79,6 +80,7 @@ struct Avx2Lanes {
     }
 };
 
+}  // namespace
 }  // namespace tarvex
 
 #endif

@@ -10,6 +10,7 @@
 #include <immintrin.h>
 
 namespace tarvex {
+namespace {  // internal: each instruction set's copy stays in its own object
 
 struct Avx512Lanes {
     using V = __m512d;
@@ -86,6 +87,7 @@ struct Avx512Lanes {
     }
 };
 
+}  // namespace
 }  // namespace tarvex
 
 #endif

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 
 namespace tarvex {
+namespace {  // internal: each instruction set's copy stays in its own object
 
 struct Sse2Lanes {
     using V = __m128d;
@@ -82,6 +83,7 @@ struct Sse2Lanes {
     }
 };
 
+}  // namespace
 }  // namespace tarvex
 
 #endif
