@@ -33,6 +33,9 @@ double pass_cost(std::size_t r) {
 // passes cost nothing in conflicts.
 constexpr std::size_t kAllEightsMax = 1024;
 
+// Lengths from which the AVX-512 kernels take radix-8 passes throughout.
+constexpr std::size_t kEightsMin = 4096;
+
 // The radices of n: the power of two as radix-4 passes, with one radix-8 pass
 // first when the exponent is odd (a lone 2 when it is 1); then the threes in
 // pairs as radix-9 passes, which do the arithmetic of two radix-3 passes in
@@ -53,6 +56,7 @@ constexpr std::size_t kAllEightsMax = 1024;
 // pass goes first so that every later pass has an even l, which the two-wide
 // vector kernels need to run without a tail.
 int factorise(std::size_t n, std::uint32_t* radix) {
+    const bool eights = active_isa() == Isa::avx512;
     const std::size_t whole = n;
     int count = 0;
     int twos = 0;
@@ -73,6 +77,15 @@ int factorise(std::size_t n, std::uint32_t* radix) {
     const auto power_passes = [](int t) { return t <= 3 ? (t > 0 ? 1 : 0) : (t - 2) / 2 + 1; };
     if (power_passes(twos - tens - fourteens) == power_passes(twos)) tens = fourteens = 0;
     twos -= tens + fourteens;
+    // With 32 vector registers (AVX-512) a later radix-8 pass keeps its
+    // twiddles in registers, and from kEightsMin up the sweeps it saves over
+    // radix-4 passes outweigh its conflicts in the cache.
+    if (eights && whole >= kEightsMin && twos >= 6) {
+        int fours = twos % 3 == 1 ? 2 : twos % 3 == 2 ? 1 : 0;
+        for (int e = (twos - 2 * fours) / 3; e > 0; --e) radix[count++] = 8;
+        for (; fours > 0; --fours) radix[count++] = 4;
+        twos = 0;
+    } else
     if (twos == 1) {
         radix[count++] = 2;
         twos = 0;
