@@ -253,9 +253,9 @@ int main(int argc, char** argv) {
         void* lib = dlopen(TARVEX_BENCH_BASELINE_LIB, RTLD_NOW | RTLD_LOCAL);
         if (lib != nullptr) baseline = reinterpret_cast<SpectrumFn>(dlsym(lib, "ComputeSpectrum"));
         if (baseline == nullptr) std::fprintf(stderr, "note: no baseline library (%s)\n", dlerror());
-        lib = dlopen(TARVEX_BENCH_AVX2_LIB, RTLD_NOW | RTLD_LOCAL);
-        if (lib != nullptr) avx2lib = reinterpret_cast<SpectrumFn>(dlsym(lib, "ComputeSpectrum"));
     }
+    if (void* lib = dlopen(TARVEX_BENCH_AVX2_LIB, RTLD_NOW | RTLD_LOCAL))
+        avx2lib = reinterpret_cast<SpectrumFn>(dlsym(lib, "ComputeSpectrum"));
 
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
