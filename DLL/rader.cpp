@@ -187,6 +187,12 @@ Folded fold(std::size_t e, std::size_t p) {
     return {e + flip * (p - 2 * e), flip};
 }
 
+// From kPrefetchMin up, x and the roots lie beyond the L2 cache and each
+// step of the gather waits on three loads at places that follow no pattern;
+// asking for them kAhead steps early overlaps those waits.
+constexpr std::size_t kAhead = 48;
+constexpr std::size_t kPrefetchMin = 1 << 19;
+
 // y[d] = x[e] and y[d+h] = x[p - e] for e = perm[d] = g^d, and r at the same
 // places, from roots[t] = W_p^t for t <= h: e and p - e share the cosine and
 // negate the sine.
@@ -194,7 +200,14 @@ void gather(const double* x, std::size_t p, const std::uint32_t* perm, const dou
             double* y, double* r) {
     const std::size_t h = (p - 1) / 2;
     const double sign[2] = {1.0, -1.0};
+    const bool far = p >= kPrefetchMin;
     for (std::size_t d = 0; d < h; ++d) {
+        if (far && d + kAhead < h) {
+            const std::size_t f = perm[d + kAhead];
+            __builtin_prefetch(x + f);
+            __builtin_prefetch(x + (p - f));
+            __builtin_prefetch(roots + 2 * fold(f, p).t);
+        }
         const std::size_t e = perm[d];
         const Folded at = fold(e, p);
         const double c = roots[2 * at.t], s = -roots[2 * at.t + 1] * sign[at.flip];
