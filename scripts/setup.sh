@@ -8,7 +8,7 @@ set -euo pipefail
 base=(cmake ninja-build g++ libgtest-dev pkg-config libsndfile1-dev libpng-dev)
 all=("${base[@]}" binutils libfftw3-dev python3-numpy python3-pytest librsvg2-bin fonts-dejavu-core)
 all+=(g++-mingw-w64-i686 wine wine32:i386)  # the Windows lane: cross compiler, Wine
-all+=(valgrind clang-14 libclang-rt-14-dev)  # sanitizer, valgrind and fuzz lanes
+all+=(valgrind clang-14 libclang-rt-14-dev clang-format-14)  # sanitizer, valgrind, fuzz, lint lanes
 
 case "${1:-all}" in
   base) want=("${base[@]}") ;;
