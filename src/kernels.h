@@ -32,9 +32,15 @@ constexpr std::size_t power_run(std::size_t h) {
 struct Kernels {
     const char* name;
 
-    // Whether the set's multiply-adds round once. Sets that agree on it give
-    // the same bits for every call; the others differ only by rounding.
+    // Whether the set's multiply-adds round once. Sets that agree on it and
+    // on radix8 give the same bits for every call; the others differ only by
+    // rounding.
     bool fused;
+
+    // Whether the set's plans take radix-8 passes throughout a long power of
+    // two (mixed_plan), where the others take radix-4 ones after the first:
+    // a set with 32 vector registers holds a later radix-8 pass's twiddles.
+    bool radix8;
 
     // Transforms plan.n complex values (interleaved re, im) from in, using a
     // and b (plan.n complex each, distinct, either may be in) in turn, with

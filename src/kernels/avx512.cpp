@@ -44,6 +44,7 @@ void write_packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos
 
 constexpr Kernels avx512_set() {
     Kernels k = kernel_set<Avx512>("avx512");
+    k.radix8 = true;
     k.unit_roots = unit_roots;
     k.write_bins = write_bins;
     k.write_packed_bins = write_packed_bins;

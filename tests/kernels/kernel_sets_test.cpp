@@ -1,7 +1,8 @@
 // Every kernel set this processor runs against the first of them (the
 // widest), over whole transforms and both spectra: the same bits where the
-// two sets fuse their multiply-adds alike, within rounding where they do not.
-// Sets the processor lacks are named as skipped on standard error.
+// two sets fuse their multiply-adds alike and plan alike, within rounding
+// where they do not. Sets the processor lacks are named as skipped on
+// standard error.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "cost_model.h"
 #include "cpu.h"
 #include "kernels.h"
 #include "real_dft.h"
@@ -72,7 +74,10 @@ TEST(KernelSets, AgreeOnEveryMethodOfTransform) {
             const tarvex::Kernels& k = *sets[s];
             const std::vector<double> a = spectrum(k, x, tarvex::SpectrumKind::amplitude);
             const std::vector<double> p = spectrum(k, x, tarvex::SpectrumKind::phase);
-            if (k.fused == first.fused) {
+            // Up to kRadix8Min / 2 samples no plan, padded or not, reaches
+            // kRadix8Min points, so Kernels::radix8 changes none.
+            const bool same_plans = k.radix8 == first.radix8 || n <= tarvex::kRadix8Min / 2;
+            if (k.fused == first.fused && same_plans) {
                 ASSERT_EQ(std::memcmp(a.data(), amp.data(), n * sizeof(double)), 0)
                     << k.name << " against " << first.name << " n=" << n;
                 ASSERT_EQ(std::memcmp(p.data(), phase.data(), n * sizeof(double)), 0)
