@@ -319,6 +319,9 @@ TARVEX_KERNEL void firsts(const double* in, double* out, std::size_t j, std::siz
     }
 }
 
+// Columns from which a radix-3 first pass runs four-wide (see run_pass).
+constexpr std::size_t kWideRadix3FirstMin = 32;
+
 // Up to kL1Points a later pass makes each column's twiddles once and reuses
 // them across all groups; beyond it, it goes group by group, in the order of
 // memory, and makes them afresh for each.
@@ -329,6 +332,13 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     const double* roots = tw + st.roots;
     const double* t = st.fixed != nullptr ? st.fixed : tw + st.tw;
     if (l == 1) {
+        // A first pass's outputs leave a vector one complex number at a time.
+        // On four-wide vectors a short radix-3 first pass, with too little
+        // arithmetic to hide those extractions, runs faster two wide.
+        if constexpr (S::complexes > 2 && R == 3) {
+            if (m < kWideRadix3FirstMin)
+                return firsts<typename S::Narrow, R>(in, out, 0, m, s, roots);
+        }
         firsts<S, R>(in, out, 0, m, s, roots);
         return;
     }
