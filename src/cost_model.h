@@ -18,6 +18,11 @@ namespace tarvex {
 // beyond it, a pass goes group by group in the order of memory.
 constexpr std::size_t kL1Points = 1024;
 
+// Points from which a kernel set with Kernels::radix8 plans a power of two as
+// radix-8 passes throughout: the sweeps saved outweigh the sixteen streams'
+// conflicts in the cache from 8192 up, and cost nothing at 4096.
+constexpr std::size_t kRadix8Min = 4096;
+
 // Passes with more columns than this take their twiddles from two short
 // tables, about sqrt(l) values each: a full table of a long pass costs more
 // to make, and to stream through the cache, than the one product per column

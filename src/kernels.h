@@ -32,6 +32,16 @@ constexpr std::size_t power_run(std::size_t h) {
 struct Kernels {
     const char* name;
 
+    // Whether the set's multiply-adds round once. Sets that agree on it and
+    // on radix8 give the same bits for every call; the others differ only by
+    // rounding.
+    bool fused;
+
+    // Whether the set's plans take radix-8 passes throughout a long power of
+    // two (mixed_plan), where the others take radix-4 ones after the first:
+    // a set with 32 vector registers holds a later radix-8 pass's twiddles.
+    bool radix8;
+
     // Transforms plan.n complex values (interleaved re, im) from in, using a
     // and b (plan.n complex each, distinct, either may be in) in turn, with
     // the twiddle table tw that mixed_twiddles filled; returns a or b,
@@ -80,6 +90,7 @@ struct Kernels {
 // runs_here (cpu.h) says the processor can.
 extern const Kernels baseline_kernels;  // x86-64 baseline, or SSE2 on 32-bit x86
 extern const Kernels avx2_kernels;      // AVX2 and FMA
+extern const Kernels avx512_kernels;    // AVX-512 F, DQ and VL, with AVX2 and FMA
 
 }  // namespace tarvex
 

@@ -45,11 +45,12 @@ struct Layout {
     const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
 };
 
-// The one place that decides how a length is transformed: the cheapest of the
-// methods that can serve it, by the estimates of cost_model.h. Lengths whose
-// prime factors all have dedicated passes (2, 3, 5, 7) always take the passes;
-// a length with a prime factor above kMaxRadix cannot.
-Layout layout(std::size_t n) {
+// The one place that decides how a length is transformed, and lays out its
+// plans for the kernels k: the cheapest of the methods that can serve it, by
+// the estimates of cost_model.h. Lengths whose prime factors all have
+// dedicated passes (2, 3, 5, 7) always take the passes; a length with a prime
+// factor above kMaxRadix cannot.
+Layout layout(const Kernels& k, std::size_t n) {
     Layout lay;
     const bool even = n % 2 == 0;
     lay.len = even ? n / 2 : n;
@@ -61,7 +62,7 @@ Layout layout(std::size_t n) {
     const double padded_cost = padded != 0 ? bluestein_cost(padded) : kUnaffordable;
     if (dedicated || (mixed_supported(lay.len) && mixed_cost(lay.len) <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
-        mixed_plan(lay.len, lay.plan);
+        mixed_plan(k, lay.len, lay.plan);
         const std::size_t tw = lay.plan.tw_doubles;
         // The unpacking's table of roots also serves the passes; short
         // powers of two read theirs from the constants.
@@ -76,7 +77,7 @@ Layout layout(std::size_t n) {
         return lay;
     }
     if (!even && rader_applies(n)) {
-        const RaderPlan prime = rader_plan(n);
+        const RaderPlan prime = rader_plan(k, n);
         if (rader_cost(prime.conv, n) <= padded_cost) {
             lay.method = Method::prime;
             lay.doubles = rader_doubles(prime);
@@ -87,11 +88,11 @@ Layout layout(std::size_t n) {
         p != 0 && rader_group_cost(correlation_length(p), p, n / p) <= padded_cost) {
         lay.method = Method::prime_group;
         lay.group = n / p;
-        lay.doubles = rader_group_doubles(rader_plan(p), n / p);
+        lay.doubles = rader_group_doubles(rader_plan(k, p), n / p);
         return lay;
     }
     lay.method = even ? Method::packed_padded : Method::real_padded;
-    const std::size_t work = bluestein_doubles(bluestein_plan(lay.len, bins));
+    const std::size_t work = bluestein_doubles(bluestein_plan(k, lay.len, bins));
     if (work == 0) return lay;
     // Unpacking needs its own table of W_n^k, k <= n/4.
     lay.doubles =
@@ -104,7 +105,7 @@ Layout layout(std::size_t n) {
 RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** block) {
     *block = nullptr;
     if (n == 0) return {};
-    const Layout lay = layout(n);
+    const Layout lay = layout(k, n);
     if (lay.doubles == 0 || lay.doubles > SIZE_MAX / sizeof(double)) return {};
     *block = scratch_alloc(lay.doubles * sizeof(double));
     if (*block == nullptr) return {};
@@ -138,7 +139,7 @@ RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** 
             break;
         case Method::packed_padded:
         case Method::real_padded: {
-            const BluesteinPlan plan = bluestein_plan(lay.len, lay.bins);
+            const BluesteinPlan plan = bluestein_plan(k, lay.len, lay.bins);
             const bool even = lay.method == Method::packed_padded;
             z = bluestein_run(k, plan, x, even, work);
             if (even) {
@@ -149,10 +150,10 @@ RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** 
             break;
         }
         case Method::prime:
-            z = rader_run(k, rader_plan(n), x, work);
+            z = rader_run(k, rader_plan(k, n), x, work);
             break;
         case Method::prime_group:
-            z = rader_group_run(k, rader_plan(n / lay.group), lay.group, x, work);
+            z = rader_group_run(k, rader_plan(k, n / lay.group), lay.group, x, work);
             break;
     }
     return {reinterpret_cast<const Complex*>(z), reinterpret_cast<const Complex*>(roots)};

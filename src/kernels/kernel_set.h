@@ -18,6 +18,8 @@ template <class S>
 constexpr Kernels kernel_set(const char* name) {
     return Kernels{
         name,
+        S::kFused,
+        false,
         run_mixed<S>,
         conj_product<S>,
         RootKernel<S>::unit_roots,

@@ -246,7 +246,9 @@ struct RootKernel {
             S::store(&w[k].re,
                      S::xor_(S::reverse_doubles(S::load(&w[q - k - (per - 1)].re)), sign));
         for (; k < reflected; ++k) w[k] = {-w[q - k].im, -w[q - k].re};
-        for (; k + per <= m; k += per) S::store(&w[k].re, S::mul_neg_i(S::load(&w[k - q].re)));
+        // A vector reads per roots from q back: all made already only if per <= q.
+        for (; per <= q && k + per <= m; k += per)
+            S::store(&w[k].re, S::mul_neg_i(S::load(&w[k - q].re)));
         for (; k < m; ++k) w[k] = {w[k - q].im, -w[k - q].re};
     }
 

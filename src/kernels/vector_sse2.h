@@ -5,8 +5,9 @@
 //
 // Vocabulary shared by every vector layer:
 // - doubles and complexes: what one vector V holds, counted in doubles and in
-//   interleaved complex numbers. Narrow is the layer of one complex number,
-//   for the tails of complex loops.
+//   interleaved complex numbers. Narrow is the next narrower layer, for the
+//   tails of complex loops; the chain ends at a layer of one complex number,
+//   whose Narrow is itself.
 // - Element-wise operations treat V as doubles; complex ones as interleaved
 //   (re, im) pairs. mul_add(a, b, c) is a * b + c, rounded once where the
 //   layer says it fuses (kFused) and twice where it does not.
