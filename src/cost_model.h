@@ -36,6 +36,9 @@ double pass_cost(std::uint32_t radix);
 // A mixed-radix transform of length n (every prime factor at most kMaxRadix).
 double mixed_cost(std::size_t n);
 
+// The real transform of an odd length n by half-length transforms (odd_real.h).
+double odd_real_cost(std::size_t n);
+
 // Bluestein's algorithm at the padded length.
 double bluestein_cost(std::size_t padded);
 

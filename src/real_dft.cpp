@@ -13,6 +13,7 @@
 #include "cost_model.h"
 #include "kernels.h"
 #include "mixed_radix.h"
+#include "odd_real.h"
 #include "rader.h"
 #include "real_pack.h"
 #include "root_table.h"
@@ -26,6 +27,7 @@ enum class Method {
     packed,         // even n: mixed radix on n/2 complex values, left packed
     packed_padded,  // even n: Bluestein on n/2 complex values, left packed
     complex,        // odd n: mixed radix on n complex values
+    odd_real,       // odd n: half-length transforms of pairs of decimated sequences
     real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
     prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
@@ -59,7 +61,15 @@ Layout layout(std::size_t n) {
     const bool dedicated = mixed_dedicated(lay.len);
     const std::size_t padded = dedicated ? 0 : smooth_length(lay.len + bins);
     const double padded_cost = padded != 0 ? bluestein_cost(padded) : kUnaffordable;
-    if (dedicated || (mixed_supported(lay.len) && mixed_cost(lay.len) <= padded_cost)) {
+    const bool supported = dedicated || mixed_supported(lay.len);
+    const double complex_cost = supported ? mixed_cost(lay.len) : kUnaffordable;
+    const double odd_cost = supported && !even && n > 1 ? odd_real_cost(n) : kUnaffordable;
+    if (odd_cost < complex_cost && (dedicated || odd_cost <= padded_cost)) {
+        lay.method = Method::odd_real;
+        lay.doubles = odd_real_doubles(n, lay.plan);
+        return lay;
+    }
+    if (dedicated || (supported && complex_cost <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
         mixed_plan(lay.len, lay.plan);
         const std::size_t tw = lay.plan.tw_doubles;
@@ -104,7 +114,7 @@ Layout layout(std::size_t n) {
 RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** block) {
     *block = nullptr;
     if (n == 0) return {};
-    const Layout lay = layout(n);
+    Layout lay = layout(n);
     if (lay.doubles == 0 || lay.doubles > SIZE_MAX / sizeof(double)) return {};
     *block = scratch_alloc(lay.doubles * sizeof(double));
     if (*block == nullptr) return {};
@@ -135,6 +145,9 @@ RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** 
                 a[2 * j + 1] = 0.0;
             }
             z = k.run_mixed(lay.plan, tw, a, a, b);
+            break;
+        case Method::odd_real:
+            z = odd_real_run(k, x, n, work, lay.plan);
             break;
         case Method::packed_padded:
         case Method::real_padded: {
