@@ -68,7 +68,7 @@ double odd_real_cost(std::size_t n) {
     constexpr double kGatherPerPoint = 2.0;
     constexpr double kSplitPerPoint = 3.0;
     constexpr double kRootCost = 20.0;
-    constexpr double kLevelSetup = 1800.0;
+    constexpr double kLevelSetup = 2400.0;
     std::uint32_t radix[kMaxStages];
     const int levels = odd_real_levels(n, radix);
     int threes = 0;

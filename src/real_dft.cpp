@@ -3,7 +3,9 @@
 //
 // Even n: the n/2 complex values z[j] = x[2j] + i x[2j+1] are transformed,
 // and handed on with the roots that unpack them into the n/2 + 1 bins. Odd n:
-// the samples are transformed as complex values with zero imaginary parts.
+// pairs of decimated sequences in half-length complex transforms (odd_real.h)
+// where that is the cheaper, else the samples as complex values with zero
+// imaginary parts.
 #include "real_dft.h"
 
 #include <cstdint>
@@ -62,14 +64,15 @@ Layout layout(std::size_t n) {
     const std::size_t padded = dedicated ? 0 : smooth_length(lay.len + bins);
     const double padded_cost = padded != 0 ? bluestein_cost(padded) : kUnaffordable;
     const bool supported = dedicated || mixed_supported(lay.len);
-    const double complex_cost = supported ? mixed_cost(lay.len) : kUnaffordable;
-    const double odd_cost = supported && !even && n > 1 ? odd_real_cost(n) : kUnaffordable;
-    if (odd_cost < complex_cost && (dedicated || odd_cost <= padded_cost)) {
-        lay.method = Method::odd_real;
-        lay.doubles = odd_real_doubles(n, lay.plan);
-        return lay;
+    if (supported && !even && n >= kOddRealMin) {
+        const double odd_cost = odd_real_cost(n);
+        if (odd_cost < mixed_cost(n) && (dedicated || odd_cost <= padded_cost)) {
+            lay.method = Method::odd_real;
+            lay.doubles = odd_real_doubles(n, lay.plan);
+            return lay;
+        }
     }
-    if (dedicated || (supported && complex_cost <= padded_cost)) {
+    if (dedicated || (supported && mixed_cost(lay.len) <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
         mixed_plan(lay.len, lay.plan);
         const std::size_t tw = lay.plan.tw_doubles;
