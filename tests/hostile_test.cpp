@@ -272,7 +272,7 @@ private:
 };
 
 TEST(HostileCaller, FloatingPointEnvironmentIsIgnoredAndGivenBack) {
-    for (std::size_t n : {1, 2, 3, 16, 17, 74, 100, 127, 256, 514}) {
+    for (std::size_t n : {1, 2, 3, 16, 17, 74, 100, 127, 256, 514, 1125}) {
         // Zeros (0/0 and atan2(0, 0) lie in wait) and denormals, which
         // flush-to-zero and denormals-are-zero would lose.
         std::vector<double> x = noise(n, 3);
