@@ -45,7 +45,7 @@ struct Layout {
     std::size_t buffer = 0;         // doubles in each mixed-radix buffer
     std::size_t doubles = 0;        // the whole scratch block, 0 when too large
     std::size_t group = 0;          // prime_group only: q
-    MixedPlan plan;                 // packed and complex only
+    MixedPlan plan;                 // packed and complex; odd_real works in it
     const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
 };
 
