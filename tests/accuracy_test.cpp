@@ -74,7 +74,7 @@ std::vector<std::size_t> lengths() {
           // two large primes
           10403u,
           // odd lengths as real transforms, at every combining radix
-          1573u, 2431u, 2645u, 2737u, 3375u, 4693u, 15015u})
+          1155u, 1573u, 2431u, 2645u, 2737u, 3375u, 4693u})
         all.push_back(n);
     return all;
 }

@@ -16,6 +16,7 @@
 #include "kernels.h"
 #include "mixed_plan.h"
 #include "scratch.h"
+#include "under_valgrind.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ constexpr std::size_t kLengths[] = {
     375, 529, 625, 729, 1001, 1105, 1125, 1573, 2187, 2431, 2645, 2737, 3375, 4199, 4693};
 
 TEST(OddReal, MatchesTheDirectTransformOnEveryKernelSet) {
+    // Under valgrind the reference loses its extended precision and fused
+    // products round twice; the transforms still run for memcheck, with a
+    // bound that catches only gross faults there.
+    const double bound = (tarvex_test::under_valgrind() ? 64 : 8) * 0x1p-52;
     for (const tarvex::Kernels* k : tarvex::kernel_sets()) {
         if (!tarvex::runs_here(*k)) {
             std::fprintf(stderr, "kernel set %s skipped: this processor lacks its instructions\n",
@@ -76,7 +81,7 @@ TEST(OddReal, MatchesTheDirectTransformOnEveryKernelSet) {
             EXPECT_EQ(got[1], 0.0) << k->name << " n " << n;
             tarvex::scratch_free(block);
             const double relative = static_cast<double>(std::sqrt(error / norm));
-            EXPECT_LE(relative, 8 * 0x1p-52) << k->name << " n " << n;
+            EXPECT_LE(relative, bound) << k->name << " n " << n;
         }
     }
 }
