@@ -77,8 +77,10 @@ TEST(OddReal, MatchesTheDirectTransformOnEveryKernelSet) {
                 error += std::norm(std::complex<long double>(got[2 * b], got[2 * b + 1]) - want[b]);
                 norm += std::norm(want[b]);
             }
-            // Bin 0 of real samples is real, exactly.
+            // Bin 0 of real samples is real, exactly, and its imaginary part
+            // +0: the phase of a negative sum is then 180 degrees, not -180.
             EXPECT_EQ(got[1], 0.0) << k->name << " n " << n;
+            EXPECT_FALSE(std::signbit(got[1])) << k->name << " n " << n;
             tarvex::scratch_free(block);
             const double relative = static_cast<double>(std::sqrt(error / norm));
             EXPECT_LE(relative, bound) << k->name << " n " << n;
