@@ -71,6 +71,15 @@ struct Kernels {
     // past h too). g is small (g p < 2^53) and p < 2^31.
     void (*generator_powers)(std::uint64_t g, std::uint64_t p, std::size_t h, std::uint32_t* perm);
 
+    // The last step of the real transform of an odd length r m (odd_real.h):
+    // from z, holding the transforms of the (r-1)/2 pairs of decimated
+    // sequences (m values each) and after them the half spectrum of the last
+    // sequence ((m+1)/2 values), writes the bins 0 .. (r m - 1)/2 in place.
+    // r is an odd prime up to kMaxRadix; w[t] = e^(-2 pi i t / (r m)) for
+    // t <= (m-1)/2; roots holds cos and sin of 2 pi t / r, t < r, interleaved.
+    void (*odd_real_combine)(std::uint32_t r, std::size_t m, const double* w, const double* roots,
+                             double* z);
+
     // Writes all nos bins of spectrum and frequency from half[0 .. nos/2],
     // the transform of nos real samples; bin k > nos/2 is the conjugate of
     // bin nos - k. When spectrum and frequency are one array, it ends up

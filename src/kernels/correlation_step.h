@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "kernels/one_complex.h"
+
 namespace tarvex {
 namespace {
 
@@ -35,16 +37,6 @@ inline void correlation_pair(const double* yz, const double* rz, const double* w
     T::store(out + lo, T::scale(T::conj(T::add(f, g)), s));
     if (store_hi) T::store(out + hi, T::reverse_complex(T::scale(T::sub(f, g), s)));
 }
-
-// The layer of one complex number under T.
-template <class T, bool = T::complexes == 1>
-struct OneComplex {
-    using type = typename OneComplex<typename T::Narrow>::type;
-};
-template <class T>
-struct OneComplex<T, true> {
-    using type = T;
-};
 
 // The pairs k .. last, T::complexes at a time, the rest on the narrower layers.
 template <class T>
