@@ -1,11 +1,26 @@
-// The forward DFT of real samples: the one place that decides how a length is
-// transformed, the layout of the scratch block, and the real-input packing.
+// The spectrum of real samples: the one place that decides how a length is
+// transformed, where its working memory lies, and the real-input packing.
 //
 // Even n: the n/2 complex values z[j] = x[2j] + i x[2j+1] are transformed,
-// and handed on with the roots that unpack them into the n/2 + 1 bins. Odd n:
-// the samples are transformed as complex values with zero imaginary parts.
+// and unpacked with the roots W_n^k into the n/2 + 1 bins. Odd n: the samples
+// are transformed as complex values with zero imaginary parts.
+//
+// The memory. spectrum and frequency, n doubles each, are the call's to use
+// until it returns, so the radix passes work in them. The passes of an n/2
+// point transform alternate between two buffers of n doubles, which leaves
+// no room for their tables; short ones keep those on the stack. A long one
+// runs instead as R transforms of n/2R points (R the radix of its last pass),
+// one for each residue class mod R of its input, each in its place in
+// frequency with a buffer of its own size in spectrum; the last pass, which
+// reads and writes the same positions, then runs in place. These are the
+// same passes on the same values as the whole transform, so the bits are the
+// same. The unpacking roots lie in the upper half of spectrum, which the
+// per-bin pass fills last: it writes bins 0 .. n/2 below them, then the
+// mirror images over them, and the frequencies. Only odd, padded and prime
+// lengths take memory from the heap, all of it before anything is written.
 #include "real_dft.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "align.h"
@@ -31,15 +46,14 @@ enum class Method {
     prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
 };
 
-// The method and the scratch block of one length. The mixed-radix plan, which
+// The method and the heap block of one length. The mixed-radix plan, which
 // sizes the block, is kept for the run: a short transform would otherwise pay
 // for it twice. The padded and prime methods rebuild theirs where they run.
 struct Layout {
     Method method = Method::packed;
     std::size_t len = 0;            // length of the complex transform
     std::size_t bins = 0;           // bins it must deliver
-    std::size_t buffer = 0;         // doubles in each mixed-radix buffer
-    std::size_t doubles = 0;        // the whole scratch block, 0 when too large
+    std::size_t doubles = 0;        // padded and prime: the heap block, 0 when too large
     std::size_t group = 0;          // prime_group only: q
     MixedPlan plan;                 // packed and complex only
     const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
@@ -62,17 +76,9 @@ Layout layout(std::size_t n) {
     if (dedicated || (mixed_supported(lay.len) && mixed_cost(lay.len) <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
         mixed_plan(lay.len, lay.plan);
-        const std::size_t tw = lay.plan.tw_doubles;
         // The unpacking's table of roots also serves the passes; short
         // powers of two read theirs from the constants.
-        const std::uint64_t buffer = align8(2 * static_cast<std::uint64_t>(lay.len));
         lay.fixed = even ? fixed_roots(n) : nullptr;
-        const bool own_table = even && lay.fixed == nullptr;
-        const std::uint64_t table =
-            own_table ? align8(2 * static_cast<std::uint64_t>(unpack_roots_count(n))) : 0;
-        // When the buffer does not fit a size_t, neither does the block.
-        lay.doubles = checked_size(2 * buffer + tw + table);
-        lay.buffer = static_cast<std::size_t>(buffer);
         return lay;
     }
     if (!even && rader_applies(n)) {
@@ -99,43 +105,182 @@ Layout layout(std::size_t n) {
     return lay;
 }
 
-}  // namespace
+// Tables of short transforms live on the stack: at most this many doubles,
+// 8 KiB, well inside the smallest stacks that hosts give their threads.
+constexpr std::size_t kStackDoubles = 1024;
 
-RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** block) {
-    *block = nullptr;
-    if (n == 0) return {};
-    const Layout lay = layout(n);
-    if (lay.doubles == 0 || lay.doubles > SIZE_MAX / sizeof(double)) return {};
-    *block = scratch_alloc(lay.doubles * sizeof(double));
-    if (*block == nullptr) return {};
-    double* work = static_cast<double*>(*block);
-    double* z = nullptr;
-    const double* roots = nullptr;
-    // The mixed-radix methods' two buffers and their twiddles.
-    double* a = work;
-    double* b = work + lay.buffer;
-    double* tw = work + 2 * lay.buffer;
-    switch (lay.method) {
-        case Method::packed: {
-            const double* table = lay.fixed;
-            if (table == nullptr) {
-                double* own = tw + lay.plan.tw_doubles;
-                unpack_roots(k, n, own);
-                table = own;
-            }
-            mixed_twiddles(k, lay.plan, tw, table, n, unpack_roots_count(n));
-            z = k.run_mixed(lay.plan, tw, x, a, b);
-            roots = table;
-            break;
+// A block from scratch_alloc of the given doubles (none for 0), released when
+// it goes; get() is null when the memory cannot be had.
+class HeapBlock {
+public:
+    explicit HeapBlock(std::uint64_t doubles) noexcept
+        : block_(doubles != 0 && doubles <= SIZE_MAX / sizeof(double)
+                     ? scratch_alloc(static_cast<std::size_t>(doubles) * sizeof(double))
+                     : nullptr) {}
+    ~HeapBlock() { scratch_free(block_); }
+    HeapBlock(const HeapBlock&) = delete;
+    HeapBlock& operator=(const HeapBlock&) = delete;
+    double* get() const { return static_cast<double*>(block_); }
+
+private:
+    void* block_;
+};
+
+// in[t] = the input's complex value q + r t for t < count: (x[2i], x[2i+1])
+// when paired, else (x[i], 0).
+void gather(const double* x, std::size_t q, std::size_t r, std::size_t count, bool paired,
+            double* in) {
+    if (paired) {
+        const double* from = x + 2 * q;
+        for (std::size_t t = 0; t < count; ++t) {
+            in[2 * t] = from[2 * r * t];
+            in[2 * t + 1] = from[2 * r * t + 1];
         }
-        case Method::complex:
-            mixed_twiddles(k, lay.plan, tw);
-            for (std::size_t j = 0; j < n; ++j) {
-                a[2 * j] = x[j];
-                a[2 * j + 1] = 0.0;
-            }
-            z = k.run_mixed(lay.plan, tw, a, a, b);
-            break;
+    } else {
+        const double* from = x + q;
+        for (std::size_t t = 0; t < count; ++t) {
+            in[2 * t] = from[r * t];
+            in[2 * t + 1] = 0.0;
+        }
+    }
+}
+
+// The passes of plan before its last, which transform one residue class mod
+// R of the input, n/R values, R the radix of the last pass. Their twiddles
+// are the first lead_doubles(plan) of plan's table.
+MixedPlan leading_passes(const MixedPlan& plan) {
+    MixedPlan lead = plan;
+    lead.count = plan.count - 1;
+    lead.n = plan.n / plan.stage[lead.count].radix;
+    lead.tw_doubles = plan.stage[lead.count].tw;
+    return lead;
+}
+
+// The last pass of plan alone, with its part of the table moved to the start.
+MixedPlan last_pass(const MixedPlan& plan) {
+    MixedPlan last;
+    Stage st = plan.stage[plan.count - 1];
+    const std::size_t from = st.tw;
+    st.tw -= from;
+    st.coarse = st.coarse >= from ? st.coarse - from : 0;
+    st.roots -= from;
+    last.n = plan.n;
+    last.count = 1;
+    last.stage[0] = st;
+    last.tw_doubles = plan.tw_doubles - from;
+    return last;
+}
+
+// The leading passes on each residue class mod r of the input that gather
+// reads, apart, with tw their twiddles and buffer room for one class: class
+// q ends at out + 2 q lead.n, in the order the last pass reads them.
+void run_classes(const Kernels& k, const MixedPlan& lead, const double* tw, std::size_t r,
+                 const double* x, bool paired, double* out, double* buffer) {
+    for (std::size_t q = 0; q < r; ++q) {
+        double* dst = out + 2 * lead.n * q;
+        // The first pass writes the buffer that does not hold its input, and
+        // the passes alternate: with an even count the class starts in dst.
+        double* in = lead.count % 2 == 0 ? dst : buffer;
+        gather(x, q, r, lead.n, paired, in);
+        k.run_mixed(lead, tw, in, dst, buffer);
+    }
+}
+
+// Even n by radix passes: the transform ends in frequency, the roots below
+// it, and the per-bin pass writes bins 0 .. n/2 to spectrum.
+bool packed_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                     double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const MixedPlan& plan = lay.plan;
+    const std::size_t m = lay.len;
+    const std::uint32_t nos = static_cast<std::uint32_t>(n);
+    const std::size_t table = lay.fixed == nullptr ? 2 * unpack_roots_count(n) : 0;
+    const std::size_t tw_room = align8(plan.tw_doubles);
+    const double* roots = lay.fixed;
+    const Complex* z = reinterpret_cast<const Complex*>(frequency);
+    if (plan.count < 2 || tw_room + table <= kStackDoubles) {
+        alignas(64) double stack[kStackDoubles];
+        if (roots == nullptr) {
+            unpack_roots(k, n, stack + tw_room);
+            roots = stack + tw_room;
+        }
+        mixed_twiddles(k, plan, stack, roots, n, unpack_roots_count(n));
+        // The passes alternate from the first, which reads x, so that the
+        // last one writes frequency.
+        const bool odd = plan.count % 2 == 1 || plan.count == 0;
+        k.run_mixed(plan, stack, x, odd ? frequency : spectrum, odd ? spectrum : frequency);
+        k.write_packed_half(z, reinterpret_cast<const Complex*>(roots), nos, kind, spectrum);
+        k.finish_bins(nos, rate, kind, spectrum, frequency);
+        return true;
+    }
+    // The roots fill spectrum from m - 2 to its end; below them the buffer
+    // and the leading passes' twiddles, and later the last pass's, when
+    // they fit.
+    const MixedPlan lead = leading_passes(plan), last = last_pass(plan);
+    const std::size_t buffer = align8(2 * lead.n);
+    const std::size_t work = std::max(buffer + lead.tw_doubles, last.tw_doubles);
+    const bool fits = work <= (table != 0 ? m - 2 : n);
+    const HeapBlock heap(fits ? 0 : work);
+    if (!fits && heap.get() == nullptr) return false;
+    double* base = fits ? spectrum : heap.get();
+    if (roots == nullptr) {
+        double* own = spectrum + (m - 2);
+        unpack_roots(k, n, own);
+        roots = own;
+    }
+    mixed_twiddles(k, lead, base + buffer, roots, n, unpack_roots_count(n));
+    run_classes(k, lead, base + buffer, last.stage[0].radix, x, true, frequency, base);
+    mixed_twiddles(k, last, base, roots, n, unpack_roots_count(n));
+    k.run_mixed(last, base, frequency, frequency, frequency);
+    k.write_packed_half(z, reinterpret_cast<const Complex*>(roots), nos, kind, spectrum);
+    k.finish_bins(nos, rate, kind, spectrum, frequency);
+    return true;
+}
+
+// Odd n by radix passes on n complex values, which fit neither output: the
+// transform in a heap block of its own size, the passes' other buffer in
+// spectrum and their twiddles in frequency. Short ones on the stack.
+bool complex_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                      double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const MixedPlan& plan = lay.plan;
+    const std::uint32_t nos = static_cast<std::uint32_t>(n);
+    const std::uint64_t values = align8(2 * static_cast<std::uint64_t>(n));
+    if (plan.count < 2 || 2 * values + plan.tw_doubles <= kStackDoubles) {
+        alignas(64) double stack[kStackDoubles];
+        double* a = stack;
+        double* b = stack + values;
+        double* tw = b + values;
+        mixed_twiddles(k, plan, tw);
+        for (std::size_t j = 0; j < n; ++j) {
+            a[2 * j] = x[j];
+            a[2 * j + 1] = 0.0;
+        }
+        const double* z = k.run_mixed(plan, tw, a, a, b);
+        k.write_bins(reinterpret_cast<const Complex*>(z), nos, rate, kind, spectrum, frequency);
+        return true;
+    }
+    // The leading passes' buffer in spectrum, all the twiddles in frequency.
+    const MixedPlan lead = leading_passes(plan), last = last_pass(plan);
+    const bool tw_fits = plan.tw_doubles <= n;
+    const HeapBlock heap(values + (tw_fits ? 0 : plan.tw_doubles));
+    if (heap.get() == nullptr) return false;
+    double* tw = tw_fits ? frequency : heap.get() + values;
+    mixed_twiddles(k, plan, tw);
+    run_classes(k, lead, tw, last.stage[0].radix, x, false, heap.get(), spectrum);
+    k.run_mixed(last, tw + plan.stage[plan.count - 1].tw, heap.get(), heap.get(), heap.get());
+    k.write_bins(reinterpret_cast<const Complex*>(heap.get()), nos, rate, kind, spectrum,
+                 frequency);
+    return true;
+}
+
+// The padded and prime-length methods, in one heap block.
+bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                     double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const HeapBlock heap(lay.doubles);
+    if (heap.get() == nullptr) return false;
+    double* work = heap.get();
+    const double* z = nullptr;
+    const double* roots = nullptr;
+    switch (lay.method) {
         case Method::packed_padded:
         case Method::real_padded: {
             const BluesteinPlan plan = bluestein_plan(lay.len, lay.bins);
@@ -154,8 +299,33 @@ RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** 
         case Method::prime_group:
             z = rader_group_run(k, rader_plan(n / lay.group), lay.group, x, work);
             break;
+        default:
+            return false;
     }
-    return {reinterpret_cast<const Complex*>(z), reinterpret_cast<const Complex*>(roots)};
+    const std::uint32_t nos = static_cast<std::uint32_t>(n);
+    if (roots != nullptr)
+        k.write_packed_bins(reinterpret_cast<const Complex*>(z),
+                            reinterpret_cast<const Complex*>(roots), nos, rate, kind, spectrum,
+                            frequency);
+    else
+        k.write_bins(reinterpret_cast<const Complex*>(z), nos, rate, kind, spectrum, frequency);
+    return true;
+}
+
+}  // namespace
+
+bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samplingFrequency,
+                   SpectrumKind kind, double* spectrum, double* frequency) {
+    if (n == 0) return false;
+    const Layout lay = layout(n);
+    switch (lay.method) {
+        case Method::packed:
+            return packed_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
+        case Method::complex:
+            return complex_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
+        default:
+            return padded_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
+    }
 }
 
 }  // namespace tarvex

@@ -185,10 +185,18 @@ struct BinKernel {
             i = low;
         }
 
-        // Bins h + 1 .. nos - 1: bin j is the conjugate of bin nos - j, which
-        // is already in spectrum.
+        mirror_upper<mode>(i, nos, rate_step, spectrum, frequency);
+    }
+
+    // Bins i .. nos - 1, i > nos/2: bin j is the conjugate of bin nos - j,
+    // which is already in spectrum.
+    template <Mode mode>
+    static void mirror_upper(std::uint32_t i, std::uint32_t nos, double rate_step, double* spectrum,
+                             double* frequency) {
+        const V step = S::set1(rate_step);
+        const V vstep = S::set1(static_cast<double>(W));
         const V flip = S::set1(mode == Mode::phase ? -0.0 : 0.0);
-        k = S::add(S::iota(0.0), S::set1(static_cast<double>(i)));
+        V k = S::add(S::iota(0.0), S::set1(static_cast<double>(i)));
         for (; nos - i >= W; i += W, k = S::add(k, vstep)) {
             const V mirrored = S::reverse_doubles(S::load(spectrum + (nos - i - (W - 1))));
             S::store(spectrum + i, S::xor_(mirrored, flip));
@@ -213,11 +221,36 @@ struct BinKernel {
         const double rate_step = samplingFrequency / nos;
         if (spectrum == frequency) return frequencies(nos, rate_step, frequency);
         if (kind == Mode::amplitude)
-            packed_bins<Mode::amplitude>(z, roots, nos, rate_step, spectrum, frequency);
+            packed_bins<Mode::amplitude, false>(z, roots, nos, rate_step, spectrum, frequency);
         else if (kind == Mode::phase)
-            packed_bins<Mode::phase>(z, roots, nos, rate_step, spectrum, frequency);
+            packed_bins<Mode::phase, false>(z, roots, nos, rate_step, spectrum, frequency);
         else
-            packed_bins<Mode::zeros>(z, roots, nos, rate_step, spectrum, frequency);
+            packed_bins<Mode::zeros, false>(z, roots, nos, rate_step, spectrum, frequency);
+    }
+
+    // Only spectrum[0 .. nos/2] from the packed form, and nothing else
+    // written; roots[k] is read for 1 <= k < nos/4 only, and bin nos/2 is
+    // stored last, so roots + 1 may lie at spectrum + nos/2.
+    static void write_packed_half(const Complex* z, const Complex* roots, std::uint32_t nos,
+                                  SpectrumKind kind, double* spectrum) {
+        if (kind == Mode::amplitude)
+            packed_bins<Mode::amplitude, true>(z, roots, nos, 0.0, spectrum, nullptr);
+        else if (kind == Mode::phase)
+            packed_bins<Mode::phase, true>(z, roots, nos, 0.0, spectrum, nullptr);
+        else
+            packed_bins<Mode::zeros, true>(z, roots, nos, 0.0, spectrum, nullptr);
+    }
+
+    // The rest of the bins once spectrum[0 .. nos/2] holds its values: the
+    // mirror images above nos/2, and every frequency.
+    static void finish_bins(std::uint32_t nos, double samplingFrequency, SpectrumKind kind,
+                            double* spectrum, double* frequency) {
+        const double rate_step = samplingFrequency / nos;
+        frequencies(nos / 2 + 1, rate_step, frequency);
+        if (kind == Mode::phase)
+            mirror_upper<Mode::phase>(nos / 2 + 1, nos, rate_step, spectrum, frequency);
+        else
+            mirror_upper<Mode::amplitude>(nos / 2 + 1, nos, rate_step, spectrum, frequency);
     }
 
     // The transforms, twice over, of the W bin pairs k + j (in lo) and
@@ -254,8 +287,9 @@ struct BinKernel {
     }
 
     // Writes the bins of the pairs from k and their mirror images, in the
-    // runs bin, with amplitudes multiplied by scale.
-    template <Mode mode>
+    // runs bin, with amplitudes multiplied by scale; with half, the pairs'
+    // spectrum alone.
+    template <Mode mode, bool half>
     static void store_pairs(const Pairs& x, std::uint32_t k, const Runs& bin, std::uint32_t nos,
                             V scale, V step, double* spectrum, double* frequency) {
         // Bins above m are conjugates: the same amplitude, the phase negated.
@@ -266,6 +300,7 @@ struct BinKernel {
         const V high = value<mode>(x.hi_re, x.hi_im, scale);
         S::store(spectrum + p, low);
         S::store(spectrum + q, S::reverse_doubles(high));
+        if constexpr (half) return;
         S::store(spectrum + r, S::xor_(high, flip));
         S::store(spectrum + t, S::xor_(S::reverse_doubles(low), flip));
         S::store(frequency + p, S::mul(step, bin.p));
@@ -274,7 +309,7 @@ struct BinKernel {
         S::store(frequency + t, S::mul(step, bin.t));
     }
 
-    template <Mode mode>
+    template <Mode mode, bool half>
     static void packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos,
                             double rate_step, double* spectrum, double* frequency) {
         const std::uint32_t m = nos / 2;
@@ -289,15 +324,20 @@ struct BinKernel {
         // First, so that their square roots or arctangents finish while the
         // pairs are worked on, not after the last of them.
         spectrum[0] = single<mode>(z[0].re + z[0].im, 0.0, 1.0 / nos);
-        frequency[0] = rate_step * 0.0;
-        spectrum[m] = single<mode>(z[0].re - z[0].im, 0.0, 2.0 / nos);
-        frequency[m] = rate_step * m;
+        const double middle = single<mode>(z[0].re - z[0].im, 0.0, 2.0 / nos);
+        if constexpr (!half) {
+            frequency[0] = rate_step * 0.0;
+            spectrum[m] = middle;
+            frequency[m] = rate_step * m;
+        }
         if (m % 2 == 0) {
             const std::uint32_t p = m / 2;
             spectrum[p] = single<mode>(z[p].re, -z[p].im, 2.0 / nos);
-            frequency[p] = rate_step * p;
-            spectrum[nos - p] = mirror(spectrum[p]);
-            frequency[nos - p] = rate_step * (nos - p);
+            if constexpr (!half) {
+                frequency[p] = rate_step * p;
+                spectrum[nos - p] = mirror(spectrum[p]);
+                frequency[nos - p] = rate_step * (nos - p);
+            }
         }
 
         // Pairs 1 <= k < m - k, W at a time, each block unpacked while the
@@ -311,16 +351,16 @@ struct BinKernel {
             Pairs x = pairs(k);
             for (; k + W + (W - 1) <= h; k += W) {
                 const Pairs next = pairs(k + W);
-                store_pairs<mode>(x, k, bin, nos, scale, step, spectrum, frequency);
+                store_pairs<mode, half>(x, k, bin, nos, scale, step, spectrum, frequency);
                 x = next;
                 bin = {S::add(bin.p, up), S::add(bin.q, down), S::add(bin.r, up),
                        S::add(bin.t, down)};
             }
-            store_pairs<mode>(x, k, bin, nos, scale, step, spectrum, frequency);
+            store_pairs<mode, half>(x, k, bin, nos, scale, step, spectrum, frequency);
             const std::uint32_t last = h - (W - 1);
             if (k < last)
-                store_pairs<mode>(pairs(last), last, runs(last, nos), nos, scale, step, spectrum,
-                                  frequency);
+                store_pairs<mode, half>(pairs(last), last, runs(last, nos), nos, scale, step,
+                                        spectrum, frequency);
         } else if (h >= 1) {
             // Too few for a block: through copies padded with zeros.
             Complex lo[W] = {}, hi[W] = {}, w[W] = {};
@@ -336,8 +376,9 @@ struct BinKernel {
             for (std::uint32_t j = 0; j < h; ++j) {
                 const std::uint32_t p = 1 + j, q = m - 1 - j;
                 spectrum[p] = lv[j];
-                frequency[p] = rate_step * p;
                 spectrum[q] = hv[j];
+                if constexpr (half) continue;
+                frequency[p] = rate_step * p;
                 frequency[q] = rate_step * q;
                 spectrum[nos - p] = mirror(lv[j]);
                 frequency[nos - p] = rate_step * (nos - p);
@@ -345,6 +386,7 @@ struct BinKernel {
                 frequency[nos - q] = rate_step * (nos - q);
             }
         }
+        if constexpr (half) spectrum[m] = middle;
     }
 
     // value() of one bin.
