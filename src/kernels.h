@@ -35,7 +35,9 @@ struct Kernels {
     // Transforms plan.n complex values (interleaved re, im) from in, using a
     // and b (plan.n complex each, distinct, either may be in) in turn, with
     // the twiddle table tw that mixed_twiddles filled; returns a or b,
-    // whichever holds the result. in is read only by the first pass.
+    // whichever holds the result. in is read only by the first pass. A pass
+    // whose input and output are the same positions (the last of a plan) may
+    // run in place: a = b = in.
     double* (*run_mixed)(const MixedPlan& plan, const double* tw, const double* in, double* a,
                          double* b);
 
@@ -70,7 +72,8 @@ struct Kernels {
 
     // The same from the packed form of an even nos: z[0 .. nos/2 - 1], the
     // nos/2-point transform of x[2j] + i x[2j+1], and roots[k] =
-    // e^(-2 pi i k / nos) for k <= nos/4.
+    // e^(-2 pi i k / nos) for k <= nos/4. With frequency null, writes the
+    // spectrum alone.
     void (*write_packed_bins)(const Complex* z, const Complex* roots, std::uint32_t nos,
                               double samplingFrequency, SpectrumKind kind, double* spectrum,
                               double* frequency);

@@ -126,22 +126,12 @@ private:
     void* block_;
 };
 
-// in[t] = the input's complex value q + r t for t < count: (x[2i], x[2i+1])
-// when paired, else (x[i], 0).
-void gather(const double* x, std::size_t q, std::size_t r, std::size_t count, bool paired,
-            double* in) {
-    if (paired) {
-        const double* from = x + 2 * q;
-        for (std::size_t t = 0; t < count; ++t) {
-            in[2 * t] = from[2 * r * t];
-            in[2 * t + 1] = from[2 * r * t + 1];
-        }
-    } else {
-        const double* from = x + q;
-        for (std::size_t t = 0; t < count; ++t) {
-            in[2 * t] = from[r * t];
-            in[2 * t + 1] = 0.0;
-        }
+// in[t] = (x[q + r t], 0) for t < count.
+void gather(const double* x, std::size_t q, std::size_t r, std::size_t count, double* in) {
+    const double* from = x + q;
+    for (std::size_t t = 0; t < count; ++t) {
+        in[2 * t] = from[r * t];
+        in[2 * t + 1] = 0.0;
     }
 }
 
@@ -171,18 +161,48 @@ MixedPlan last_pass(const MixedPlan& plan) {
     return last;
 }
 
-// The leading passes on each residue class mod r of the input that gather
-// reads, apart, with tw their twiddles and buffer room for one class: class
-// q ends at out + 2 q lead.n, in the order the last pass reads them.
+// A plan of the passes first .. first + count - 1 of plan, on n values.
+MixedPlan passes(const MixedPlan& plan, int first, int count, std::size_t n) {
+    MixedPlan part;
+    part.n = n;
+    part.count = count;
+    for (int i = 0; i < count; ++i) part.stage[i] = plan.stage[first + i];
+    part.tw_doubles = plan.tw_doubles;
+    return part;
+}
+
+// The leading passes on each residue class mod r of the input, apart, with
+// tw their twiddles and buffer room for one class: class q ends at
+// out + 2 q lead.n, in the order the last pass reads them.
+//
+// Paired input (the complex values x[2i] + i x[2i+1]): the first pass runs
+// over all classes at once, reading x in order, and writes each class's part
+// of out; the passes after it alternate with the buffer, the class's last
+// one in place when that brings it back. Real input is gathered into complex
+// values, a class at a time.
 void run_classes(const Kernels& k, const MixedPlan& lead, const double* tw, std::size_t r,
                  const double* x, bool paired, double* out, double* buffer) {
+    if (!paired) {
+        for (std::size_t q = 0; q < r; ++q) {
+            double* dst = out + 2 * lead.n * q;
+            // The first pass writes the buffer that does not hold its input,
+            // and the passes alternate, so that the last one writes dst.
+            double* in = lead.count % 2 == 1 ? buffer : dst;
+            gather(x, q, r, lead.n, in);
+            k.run_mixed(lead, tw, in, dst, buffer);
+        }
+        return;
+    }
+    MixedPlan first = passes(lead, 0, 1, r * lead.n);
+    first.classes = r;
+    k.run_mixed(first, tw, x, out, out);
+    if (lead.count == 1) return;
+    const MixedPlan middle = passes(lead, 1, lead.count - 2, lead.n);
+    const MixedPlan last = passes(lead, lead.count - 1, 1, lead.n);
     for (std::size_t q = 0; q < r; ++q) {
         double* dst = out + 2 * lead.n * q;
-        // The first pass writes the buffer that does not hold its input, and
-        // the passes alternate: with an even count the class starts in dst.
-        double* in = lead.count % 2 == 0 ? dst : buffer;
-        gather(x, q, r, lead.n, paired, in);
-        k.run_mixed(lead, tw, in, dst, buffer);
+        const double* at = middle.count > 0 ? k.run_mixed(middle, tw, dst, dst, buffer) : dst;
+        k.run_mixed(last, tw, at, dst, at == dst ? dst : buffer);
     }
 }
 
@@ -208,8 +228,9 @@ bool packed_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
         // last one writes frequency.
         const bool odd = plan.count % 2 == 1 || plan.count == 0;
         k.run_mixed(plan, stack, x, odd ? frequency : spectrum, odd ? spectrum : frequency);
-        k.write_packed_half(z, reinterpret_cast<const Complex*>(roots), nos, kind, spectrum);
-        k.finish_bins(nos, rate, kind, spectrum, frequency);
+        k.write_packed_bins(z, reinterpret_cast<const Complex*>(roots), nos, rate, kind, spectrum,
+                            nullptr);
+        k.write_bins(nullptr, nos, rate, kind, frequency, frequency);  // the frequencies alone
         return true;
     }
     // The roots fill spectrum from m - 2 to its end; below them the buffer

@@ -136,12 +136,17 @@ struct BinKernel {
 
     // The frequencies alone, for one array passed as both outputs: the
     // frequencies are what it ends up holding.
+    // The bin numbers are made afresh from i in each step, not added up from
+    // the last one: a chain of additions would bound the loop by its latency.
     static void frequencies(std::uint32_t nos, double rate_step, double* frequency) {
         const V step = S::set1(rate_step);
-        const V vstep = S::set1(static_cast<double>(W));
         std::uint32_t i = 0;
-        V k = S::iota(0.0);
-        for (; nos - i >= W; i += W, k = S::add(k, vstep)) S::store(frequency + i, S::mul(step, k));
+        for (; nos - i >= 2 * W; i += 2 * W) {
+            S::store(frequency + i, S::mul(step, S::iota(static_cast<double>(i))));
+            S::store(frequency + i + W, S::mul(step, S::iota(static_cast<double>(i + W))));
+        }
+        for (; nos - i >= W; i += W)
+            S::store(frequency + i, S::mul(step, S::iota(static_cast<double>(i))));
         for (; i < nos; ++i) frequency[i] = rate_step * i;
     }
 
@@ -194,13 +199,11 @@ struct BinKernel {
     static void mirror_upper(std::uint32_t i, std::uint32_t nos, double rate_step, double* spectrum,
                              double* frequency) {
         const V step = S::set1(rate_step);
-        const V vstep = S::set1(static_cast<double>(W));
         const V flip = S::set1(mode == Mode::phase ? -0.0 : 0.0);
-        V k = S::add(S::iota(0.0), S::set1(static_cast<double>(i)));
-        for (; nos - i >= W; i += W, k = S::add(k, vstep)) {
+        for (; nos - i >= W; i += W) {
             const V mirrored = S::reverse_doubles(S::load(spectrum + (nos - i - (W - 1))));
             S::store(spectrum + i, S::xor_(mirrored, flip));
-            S::store(frequency + i, S::mul(step, k));
+            S::store(frequency + i, S::mul(step, S::iota(static_cast<double>(i))));
         }
         for (; i < nos; ++i) {
             spectrum[i] = mode == Mode::phase ? -spectrum[nos - i] : spectrum[nos - i];
@@ -220,12 +223,28 @@ struct BinKernel {
                                   double* frequency) {
         const double rate_step = samplingFrequency / nos;
         if (spectrum == frequency) return frequencies(nos, rate_step, frequency);
+        if (frequency == nullptr) return packed_kinds<Out::spectrum>(z, roots, nos, kind, spectrum);
         if (kind == Mode::amplitude)
-            packed_bins<Mode::amplitude, false>(z, roots, nos, rate_step, spectrum, frequency);
+            packed_bins<Mode::amplitude, Out::all>(z, roots, nos, rate_step, spectrum, frequency);
         else if (kind == Mode::phase)
-            packed_bins<Mode::phase, false>(z, roots, nos, rate_step, spectrum, frequency);
+            packed_bins<Mode::phase, Out::all>(z, roots, nos, rate_step, spectrum, frequency);
         else
-            packed_bins<Mode::zeros, false>(z, roots, nos, rate_step, spectrum, frequency);
+            packed_bins<Mode::zeros, Out::all>(z, roots, nos, rate_step, spectrum, frequency);
+    }
+
+    // What packed_bins writes: every bin of both outputs, the spectrum alone,
+    // or the spectrum's bins 0 .. nos/2 alone.
+    enum class Out { all, spectrum, half };
+
+    template <Out out>
+    static void packed_kinds(const Complex* z, const Complex* roots, std::uint32_t nos,
+                             SpectrumKind kind, double* spectrum) {
+        if (kind == Mode::amplitude)
+            packed_bins<Mode::amplitude, out>(z, roots, nos, 0.0, spectrum, nullptr);
+        else if (kind == Mode::phase)
+            packed_bins<Mode::phase, out>(z, roots, nos, 0.0, spectrum, nullptr);
+        else
+            packed_bins<Mode::zeros, out>(z, roots, nos, 0.0, spectrum, nullptr);
     }
 
     // Only spectrum[0 .. nos/2] from the packed form, and nothing else
@@ -233,12 +252,7 @@ struct BinKernel {
     // stored last, so roots + 1 may lie at spectrum + nos/2.
     static void write_packed_half(const Complex* z, const Complex* roots, std::uint32_t nos,
                                   SpectrumKind kind, double* spectrum) {
-        if (kind == Mode::amplitude)
-            packed_bins<Mode::amplitude, true>(z, roots, nos, 0.0, spectrum, nullptr);
-        else if (kind == Mode::phase)
-            packed_bins<Mode::phase, true>(z, roots, nos, 0.0, spectrum, nullptr);
-        else
-            packed_bins<Mode::zeros, true>(z, roots, nos, 0.0, spectrum, nullptr);
+        packed_kinds<Out::half>(z, roots, nos, kind, spectrum);
     }
 
     // The rest of the bins once spectrum[0 .. nos/2] holds its values: the
@@ -287,9 +301,8 @@ struct BinKernel {
     }
 
     // Writes the bins of the pairs from k and their mirror images, in the
-    // runs bin, with amplitudes multiplied by scale; with half, the pairs'
-    // spectrum alone.
-    template <Mode mode, bool half>
+    // runs bin, with amplitudes multiplied by scale, as far as out says.
+    template <Mode mode, Out out>
     static void store_pairs(const Pairs& x, std::uint32_t k, const Runs& bin, std::uint32_t nos,
                             V scale, V step, double* spectrum, double* frequency) {
         // Bins above m are conjugates: the same amplitude, the phase negated.
@@ -300,16 +313,17 @@ struct BinKernel {
         const V high = value<mode>(x.hi_re, x.hi_im, scale);
         S::store(spectrum + p, low);
         S::store(spectrum + q, S::reverse_doubles(high));
-        if constexpr (half) return;
+        if constexpr (out == Out::half) return;
         S::store(spectrum + r, S::xor_(high, flip));
         S::store(spectrum + t, S::xor_(S::reverse_doubles(low), flip));
+        if constexpr (out != Out::all) return;
         S::store(frequency + p, S::mul(step, bin.p));
         S::store(frequency + q, S::mul(step, bin.q));
         S::store(frequency + r, S::mul(step, bin.r));
         S::store(frequency + t, S::mul(step, bin.t));
     }
 
-    template <Mode mode, bool half>
+    template <Mode mode, Out out>
     static void packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos,
                             double rate_step, double* spectrum, double* frequency) {
         const std::uint32_t m = nos / 2;
@@ -325,17 +339,17 @@ struct BinKernel {
         // pairs are worked on, not after the last of them.
         spectrum[0] = single<mode>(z[0].re + z[0].im, 0.0, 1.0 / nos);
         const double middle = single<mode>(z[0].re - z[0].im, 0.0, 2.0 / nos);
-        if constexpr (!half) {
+        if constexpr (out != Out::half) spectrum[m] = middle;
+        if constexpr (out == Out::all) {
             frequency[0] = rate_step * 0.0;
-            spectrum[m] = middle;
             frequency[m] = rate_step * m;
         }
         if (m % 2 == 0) {
             const std::uint32_t p = m / 2;
             spectrum[p] = single<mode>(z[p].re, -z[p].im, 2.0 / nos);
-            if constexpr (!half) {
+            if constexpr (out != Out::half) spectrum[nos - p] = mirror(spectrum[p]);
+            if constexpr (out == Out::all) {
                 frequency[p] = rate_step * p;
-                spectrum[nos - p] = mirror(spectrum[p]);
                 frequency[nos - p] = rate_step * (nos - p);
             }
         }
@@ -351,16 +365,16 @@ struct BinKernel {
             Pairs x = pairs(k);
             for (; k + W + (W - 1) <= h; k += W) {
                 const Pairs next = pairs(k + W);
-                store_pairs<mode, half>(x, k, bin, nos, scale, step, spectrum, frequency);
+                store_pairs<mode, out>(x, k, bin, nos, scale, step, spectrum, frequency);
                 x = next;
                 bin = {S::add(bin.p, up), S::add(bin.q, down), S::add(bin.r, up),
                        S::add(bin.t, down)};
             }
-            store_pairs<mode, half>(x, k, bin, nos, scale, step, spectrum, frequency);
+            store_pairs<mode, out>(x, k, bin, nos, scale, step, spectrum, frequency);
             const std::uint32_t last = h - (W - 1);
             if (k < last)
-                store_pairs<mode, half>(pairs(last), last, runs(last, nos), nos, scale, step,
-                                        spectrum, frequency);
+                store_pairs<mode, out>(pairs(last), last, runs(last, nos), nos, scale, step,
+                                       spectrum, frequency);
         } else if (h >= 1) {
             // Too few for a block: through copies padded with zeros.
             Complex lo[W] = {}, hi[W] = {}, w[W] = {};
@@ -377,16 +391,17 @@ struct BinKernel {
                 const std::uint32_t p = 1 + j, q = m - 1 - j;
                 spectrum[p] = lv[j];
                 spectrum[q] = hv[j];
-                if constexpr (half) continue;
+                if constexpr (out == Out::half) continue;
+                spectrum[nos - p] = mirror(lv[j]);
+                spectrum[nos - q] = mirror(hv[j]);
+                if constexpr (out != Out::all) continue;
                 frequency[p] = rate_step * p;
                 frequency[q] = rate_step * q;
-                spectrum[nos - p] = mirror(lv[j]);
                 frequency[nos - p] = rate_step * (nos - p);
-                spectrum[nos - q] = mirror(hv[j]);
                 frequency[nos - q] = rate_step * (nos - q);
             }
         }
-        if constexpr (half) spectrum[m] = middle;
+        if constexpr (out == Out::half) spectrum[m] = middle;
     }
 
     // value() of one bin.
