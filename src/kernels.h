@@ -52,7 +52,8 @@ struct Kernels {
     // The spectrum step of Rader's real correlation: yz and rz hold the
     // length-m/2 transforms of y and r taken in pairs (y[2j] + i y[2j+1]);
     // w[k] = W_m^k for k <= m/4. Writes to out (m/2 complex values, apart
-    // from both) the spectrum of their correlation, packed back into
+    // from both, or either of them itself: each value is read before its
+    // place is written) the spectrum of their correlation, packed back into
     // half-length form and stored as conj(P) / m, so that the forward
     // half-length transform of it gives conj(c[2j] + i c[2j+1]) / 2.
     void (*correlation_spectrum)(const double* yz, const double* rz, std::size_t m, const double* w,

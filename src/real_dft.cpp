@@ -85,7 +85,6 @@ Layout layout(std::size_t n) {
         const RaderPlan prime = rader_plan(n);
         if (rader_cost(prime.conv, n) <= padded_cost) {
             lay.method = Method::prime;
-            lay.doubles = rader_doubles(prime);
             return lay;
         }
     }
@@ -109,21 +108,26 @@ Layout layout(std::size_t n) {
 // 8 KiB, well inside the smallest stacks that hosts give their threads.
 constexpr std::size_t kStackDoubles = 1024;
 
-// A block from scratch_alloc of the given doubles (none for 0), released when
-// it goes; get() is null when the memory cannot be had.
+// A block from scratch_alloc, released when it goes; get() is null when
+// there is none.
 class HeapBlock {
 public:
-    explicit HeapBlock(std::uint64_t doubles) noexcept
-        : block_(doubles != 0 && doubles <= SIZE_MAX / sizeof(double)
-                     ? scratch_alloc(static_cast<std::size_t>(doubles) * sizeof(double))
-                     : nullptr) {}
+    HeapBlock() = default;
+    explicit HeapBlock(std::uint64_t doubles) noexcept { take(doubles); }
     ~HeapBlock() { scratch_free(block_); }
     HeapBlock(const HeapBlock&) = delete;
     HeapBlock& operator=(const HeapBlock&) = delete;
+
+    // Takes a block of the given doubles; false when it cannot be had.
+    bool take(std::uint64_t doubles) noexcept {
+        if (doubles != 0 && doubles <= SIZE_MAX / sizeof(double))
+            block_ = scratch_alloc(static_cast<std::size_t>(doubles) * sizeof(double));
+        return block_ != nullptr;
+    }
     double* get() const { return static_cast<double*>(block_); }
 
 private:
-    void* block_;
+    void* block_ = nullptr;
 };
 
 // in[t] = (x[q + r t], 0) for t < count.
@@ -293,7 +297,40 @@ bool complex_spectrum(const Kernels& k, const Layout& lay, const double* x, std:
     return true;
 }
 
-// The padded and prime-length methods, in one heap block.
+// An odd prime by Rader's algorithm. The parts that take the bins, which are
+// longer than n, come from the heap, each a block of its own: a heap serves
+// blocks below some size (128 KiB in a 32-bit process under Wine) from
+// memory it already holds, larger ones from fresh pages. The other pieces go
+// to the outputs where they fit, first come first served.
+bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rate,
+                    SpectrumKind kind, double* spectrum, double* frequency) {
+    const RaderPlan plan = rader_plan(n);
+    std::size_t sizes[RaderPieces::count];
+    RaderPieces::sizes(plan, sizes);
+    if (sizes[0] == 0) return false;
+    RaderPieces pieces{};
+    HeapBlock heap[RaderPieces::count];
+    double* const outputs[2] = {spectrum, frequency};
+    std::size_t used[2] = {0, 0};
+    for (int i = 0; i < RaderPieces::count; ++i) {
+        pieces.at[i] = nullptr;
+        for (int o = 0; o < 2 && i >= RaderPieces::third && pieces.at[i] == nullptr; ++o) {
+            if (sizes[i] > n - used[o]) continue;
+            pieces.at[i] = outputs[o] + used[o];
+            used[o] = std::min(n, align8(used[o] + sizes[i]));
+        }
+        if (pieces.at[i] == nullptr) {
+            if (!heap[i].take(sizes[i])) return false;
+            pieces.at[i] = heap[i].get();
+        }
+    }
+    const double* z = rader_run(k, plan, x, pieces);
+    k.write_bins(reinterpret_cast<const Complex*>(z), static_cast<std::uint32_t>(n), rate, kind,
+                 spectrum, frequency);
+    return true;
+}
+
+// The padded methods and groups of prime-length ones, in one heap block.
 bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
                      double rate, SpectrumKind kind, double* spectrum, double* frequency) {
     const HeapBlock heap(lay.doubles);
@@ -314,9 +351,6 @@ bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
             }
             break;
         }
-        case Method::prime:
-            z = rader_run(k, rader_plan(n), x, work);
-            break;
         case Method::prime_group:
             z = rader_group_run(k, rader_plan(n / lay.group), lay.group, x, work);
             break;
@@ -344,6 +378,8 @@ bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samp
             return packed_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
         case Method::complex:
             return complex_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
+        case Method::prime:
+            return prime_spectrum(k, x, n, samplingFrequency, kind, spectrum, frequency);
         default:
             return padded_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
     }
