@@ -297,17 +297,11 @@ bool complex_spectrum(const Kernels& k, const Layout& lay, const double* x, std:
     return true;
 }
 
-// Heaps serve blocks below about this size from memory they already hold,
-// and larger ones from pages mapped afresh for each (a 32-bit process's heap
-// under Wine from 128 KiB, glibc's from 128 KiB up to 32 MiB, as it adapts).
-constexpr std::size_t kSmallBlockDoubles = (std::size_t{128} << 10) / sizeof(double) - 64;
-
 // An odd prime by Rader's algorithm. The parts that take the bins, which are
 // longer than n, come from the heap; the other pieces go to the outputs
-// where they fit, first come first served, and to the heap where not. The
-// heap pieces are blocks of their own when each is small, which the heap
-// then serves from memory it holds, and one block otherwise, so that a
-// fresh mapping is made once (in huge pages when large, scratch.cpp).
+// where they fit, first come first served, and to the heap where not, in
+// one block, so that a fresh mapping (in huge pages when large, scratch.cpp)
+// is made once if at all.
 bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rate,
                     SpectrumKind kind, double* spectrum, double* frequency) {
     const RaderPlan plan = rader_plan(n);
@@ -317,9 +311,7 @@ bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rat
     RaderPieces pieces{};
     double* const outputs[2] = {spectrum, frequency};
     std::size_t used[2] = {0, 0};
-    bool on_heap[RaderPieces::count];
     std::uint64_t heap_doubles = 0;
-    bool small = true;
     for (int i = 0; i < RaderPieces::count; ++i) {
         pieces.at[i] = nullptr;
         for (int o = 0; o < 2 && i >= RaderPieces::third && pieces.at[i] == nullptr; ++o) {
@@ -327,22 +319,15 @@ bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rat
             pieces.at[i] = outputs[o] + used[o];
             used[o] = std::min(n, align8(used[o] + sizes[i]));
         }
-        on_heap[i] = pieces.at[i] == nullptr;
-        if (on_heap[i]) heap_doubles += align8(std::uint64_t{sizes[i]});
-        if (on_heap[i] && sizes[i] > kSmallBlockDoubles) small = false;
+        if (pieces.at[i] == nullptr) heap_doubles += align8(std::uint64_t{sizes[i]});
     }
-    HeapBlock heap[RaderPieces::count];
-    if (!small && !heap[0].take(heap_doubles)) return false;
-    double* next = heap[0].get();
+    const HeapBlock heap(heap_doubles);
+    if (heap_doubles != 0 && heap.get() == nullptr) return false;
+    double* next = heap.get();
     for (int i = 0; i < RaderPieces::count; ++i) {
-        if (!on_heap[i]) continue;
-        if (small) {
-            if (!heap[i].take(sizes[i])) return false;
-            pieces.at[i] = heap[i].get();
-        } else {
-            pieces.at[i] = next;
-            next += align8(sizes[i]);
-        }
+        if (pieces.at[i] != nullptr) continue;
+        pieces.at[i] = next;
+        next += align8(sizes[i]);
     }
     const double* z = rader_run(k, plan, x, pieces);
     k.write_bins(reinterpret_cast<const Complex*>(z), static_cast<std::uint32_t>(n), rate, kind,
