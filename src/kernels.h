@@ -79,17 +79,12 @@ struct Kernels {
                               double samplingFrequency, SpectrumKind kind, double* spectrum,
                               double* frequency);
 
-    // Only spectrum[0 .. nos/2] from the same packed form, nothing else
-    // written. roots[k] is read for 1 <= k < nos/4 alone, and bin nos/2 is
-    // written last, so roots + 1 may lie at spectrum + nos/2: the table can
-    // share the array it fills.
-    void (*write_packed_half)(const Complex* z, const Complex* roots, std::uint32_t nos,
-                              SpectrumKind kind, double* spectrum);
-
-    // Completes what write_packed_half began: the bins above nos/2 as mirror
-    // images of those below, and every frequency. spectrum and frequency apart.
-    void (*finish_bins)(std::uint32_t nos, double samplingFrequency, SpectrumKind kind,
-                        double* spectrum, double* frequency);
+    // The same when z is frequency itself and roots + 1 lies at spectrum +
+    // nos/2 (nos >= 256): each place is written only once what lies there
+    // has been read.
+    void (*write_packed_shared)(const Complex* z, const Complex* roots, std::uint32_t nos,
+                                double samplingFrequency, SpectrumKind kind, double* spectrum,
+                                double* frequency);
 };
 
 // One instance per instruction set (kernels/*.cpp). Run one only where

@@ -14,9 +14,9 @@
 // frequency with a buffer of its own size in spectrum; the last pass, which
 // reads and writes the same positions, then runs in place. These are the
 // same passes on the same values as the whole transform, so the bits are the
-// same. The unpacking roots lie in the upper half of spectrum, which the
-// per-bin pass fills last: it writes bins 0 .. n/2 below them, then the
-// mirror images over them, and the frequencies. Only odd, padded and prime
+// same. The unpacking roots lie in the upper half of spectrum, and the
+// per-bin pass writes each bin once the values under its place are read
+// (Kernels::write_packed_shared). Only odd, padded and prime
 // lengths take memory from the heap, all of it before anything is written.
 #include "real_dft.h"
 
@@ -256,8 +256,8 @@ bool packed_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
     run_classes(k, lead, base + buffer, last.stage[0].radix, x, true, frequency, base);
     mixed_twiddles(k, last, base, roots, n, unpack_roots_count(n));
     k.run_mixed(last, base, frequency, frequency, frequency);
-    k.write_packed_half(z, reinterpret_cast<const Complex*>(roots), nos, kind, spectrum);
-    k.finish_bins(nos, rate, kind, spectrum, frequency);
+    k.write_packed_shared(z, reinterpret_cast<const Complex*>(roots), nos, rate, kind, spectrum,
+                          frequency);
     return true;
 }
 

@@ -139,8 +139,11 @@ struct BinKernel {
     // The bin numbers are made afresh from i in each step, not added up from
     // the last one: a chain of additions would bound the loop by its latency.
     static void frequencies(std::uint32_t nos, double rate_step, double* frequency) {
+        frequency_range(0, nos, rate_step, frequency);
+    }
+    static void frequency_range(std::uint32_t i, std::uint32_t nos, double rate_step,
+                                double* frequency) {
         const V step = S::set1(rate_step);
-        std::uint32_t i = 0;
         for (; nos - i >= 2 * W; i += 2 * W) {
             S::store(frequency + i, S::mul(step, S::iota(static_cast<double>(i))));
             S::store(frequency + i + W, S::mul(step, S::iota(static_cast<double>(i + W))));
@@ -190,12 +193,12 @@ struct BinKernel {
             i = low;
         }
 
-        mirror_upper<mode>(i, nos, rate_step, spectrum, frequency);
+        mirror_upper<mode, true>(i, nos, rate_step, spectrum, frequency);
     }
 
     // Bins i .. nos - 1, i > nos/2: bin j is the conjugate of bin nos - j,
-    // which is already in spectrum.
-    template <Mode mode>
+    // which is already in spectrum; their frequencies too when asked.
+    template <Mode mode, bool with_frequency>
     static void mirror_upper(std::uint32_t i, std::uint32_t nos, double rate_step, double* spectrum,
                              double* frequency) {
         const V step = S::set1(rate_step);
@@ -203,11 +206,12 @@ struct BinKernel {
         for (; nos - i >= W; i += W) {
             const V mirrored = S::reverse_doubles(S::load(spectrum + (nos - i - (W - 1))));
             S::store(spectrum + i, S::xor_(mirrored, flip));
-            S::store(frequency + i, S::mul(step, S::iota(static_cast<double>(i))));
+            if constexpr (with_frequency)
+                S::store(frequency + i, S::mul(step, S::iota(static_cast<double>(i))));
         }
         for (; i < nos; ++i) {
             spectrum[i] = mode == Mode::phase ? -spectrum[nos - i] : spectrum[nos - i];
-            frequency[i] = rate_step * i;
+            if constexpr (with_frequency) frequency[i] = rate_step * i;
         }
     }
 
@@ -223,7 +227,8 @@ struct BinKernel {
                                   double* frequency) {
         const double rate_step = samplingFrequency / nos;
         if (spectrum == frequency) return frequencies(nos, rate_step, frequency);
-        if (frequency == nullptr) return packed_kinds<Out::spectrum>(z, roots, nos, kind, spectrum);
+        if (frequency == nullptr)
+            return packed_kinds<Out::spectrum>(z, roots, nos, 0.0, kind, spectrum, nullptr);
         if (kind == Mode::amplitude)
             packed_bins<Mode::amplitude, Out::all>(z, roots, nos, rate_step, spectrum, frequency);
         else if (kind == Mode::phase)
@@ -233,38 +238,32 @@ struct BinKernel {
     }
 
     // What packed_bins writes: every bin of both outputs, the spectrum alone,
-    // or the spectrum's bins 0 .. nos/2 alone.
-    enum class Out { all, spectrum, half };
+    // or, when the transform and its roots lie in the outputs themselves,
+    // what their places allow (write_packed_shared).
+    enum class Out { all, spectrum, shared };
 
     template <Out out>
     static void packed_kinds(const Complex* z, const Complex* roots, std::uint32_t nos,
-                             SpectrumKind kind, double* spectrum) {
+                             double rate_step, SpectrumKind kind, double* spectrum,
+                             double* frequency) {
         if (kind == Mode::amplitude)
-            packed_bins<Mode::amplitude, out>(z, roots, nos, 0.0, spectrum, nullptr);
+            packed_bins<Mode::amplitude, out>(z, roots, nos, rate_step, spectrum, frequency);
         else if (kind == Mode::phase)
-            packed_bins<Mode::phase, out>(z, roots, nos, 0.0, spectrum, nullptr);
+            packed_bins<Mode::phase, out>(z, roots, nos, rate_step, spectrum, frequency);
         else
-            packed_bins<Mode::zeros, out>(z, roots, nos, 0.0, spectrum, nullptr);
+            packed_bins<Mode::zeros, out>(z, roots, nos, rate_step, spectrum, frequency);
     }
 
-    // Only spectrum[0 .. nos/2] from the packed form, and nothing else
-    // written; roots[k] is read for 1 <= k < nos/4 only, and bin nos/2 is
-    // stored last, so roots + 1 may lie at spectrum + nos/2.
-    static void write_packed_half(const Complex* z, const Complex* roots, std::uint32_t nos,
-                                  SpectrumKind kind, double* spectrum) {
-        packed_kinds<Out::half>(z, roots, nos, kind, spectrum);
-    }
-
-    // The rest of the bins once spectrum[0 .. nos/2] holds its values: the
-    // mirror images above nos/2, and every frequency.
-    static void finish_bins(std::uint32_t nos, double samplingFrequency, SpectrumKind kind,
-                            double* spectrum, double* frequency) {
-        const double rate_step = samplingFrequency / nos;
-        frequencies(nos / 2 + 1, rate_step, frequency);
-        if (kind == Mode::phase)
-            mirror_upper<Mode::phase>(nos / 2 + 1, nos, rate_step, spectrum, frequency);
-        else
-            mirror_upper<Mode::amplitude>(nos / 2 + 1, nos, rate_step, spectrum, frequency);
+    // The same when z is frequency itself and roots + 1 lies at spectrum +
+    // nos/2 (nos >= 256): each place is written only once what lies there has
+    // been read. The frequencies follow the reads of z from both ends, a
+    // block behind; the bins above m + h (h = (m - 1) / 2), over the roots,
+    // are mirrored at the end.
+    static void write_packed_shared(const Complex* z, const Complex* roots, std::uint32_t nos,
+                                    double samplingFrequency, SpectrumKind kind, double* spectrum,
+                                    double* frequency) {
+        packed_kinds<Out::shared>(z, roots, nos, samplingFrequency / nos, kind, spectrum,
+                                  frequency);
     }
 
     // The transforms, twice over, of the W bin pairs k + j (in lo) and
@@ -313,8 +312,8 @@ struct BinKernel {
         const V high = value<mode>(x.hi_re, x.hi_im, scale);
         S::store(spectrum + p, low);
         S::store(spectrum + q, S::reverse_doubles(high));
-        if constexpr (out == Out::half) return;
         S::store(spectrum + r, S::xor_(high, flip));
+        if constexpr (out == Out::shared) return;
         S::store(spectrum + t, S::xor_(S::reverse_doubles(low), flip));
         if constexpr (out != Out::all) return;
         S::store(frequency + p, S::mul(step, bin.p));
@@ -339,15 +338,17 @@ struct BinKernel {
         // pairs are worked on, not after the last of them.
         spectrum[0] = single<mode>(z[0].re + z[0].im, 0.0, 1.0 / nos);
         const double middle = single<mode>(z[0].re - z[0].im, 0.0, 2.0 / nos);
-        if constexpr (out != Out::half) spectrum[m] = middle;
-        if constexpr (out == Out::all) {
-            frequency[0] = rate_step * 0.0;
-            frequency[m] = rate_step * m;
-        }
+        // Where the roots lie under bins m and beyond, those go last.
+        if constexpr (out != Out::shared) spectrum[m] = middle;
+        if constexpr (out != Out::spectrum) frequency[0] = rate_step * 0.0;
+        if constexpr (out == Out::shared) frequency[1] = rate_step * 1.0;
+        if constexpr (out == Out::all) frequency[m] = rate_step * m;
+        // shared: frequency[low_f .. high_f) is what is left to write.
+        std::uint32_t low_f = 2, high_f = nos;
         if (m % 2 == 0) {
             const std::uint32_t p = m / 2;
             spectrum[p] = single<mode>(z[p].re, -z[p].im, 2.0 / nos);
-            if constexpr (out != Out::half) spectrum[nos - p] = mirror(spectrum[p]);
+            if constexpr (out != Out::shared) spectrum[nos - p] = mirror(spectrum[p]);
             if constexpr (out == Out::all) {
                 frequency[p] = rate_step * p;
                 frequency[nos - p] = rate_step * (nos - p);
@@ -366,6 +367,15 @@ struct BinKernel {
             for (; k + W + (W - 1) <= h; k += W) {
                 const Pairs next = pairs(k + W);
                 store_pairs<mode, out>(x, k, bin, nos, scale, step, spectrum, frequency);
+                if constexpr (out == Out::shared) {
+                    // z[k .. k + W) and z[m - k - W + 1 .. m - k] are read, and
+                    // no later block reads them again (k + W <= h - W + 1).
+                    low_f = 2 * k;
+                    high_f = nos - 2 * k - 2 * W + 2;
+                    frequency_range(low_f, low_f + 2 * W, rate_step, frequency);
+                    frequency_range(high_f, high_f + 2 * W, rate_step, frequency);
+                    low_f += 2 * W;
+                }
                 x = next;
                 bin = {S::add(bin.p, up), S::add(bin.q, down), S::add(bin.r, up),
                        S::add(bin.t, down)};
@@ -391,9 +401,9 @@ struct BinKernel {
                 const std::uint32_t p = 1 + j, q = m - 1 - j;
                 spectrum[p] = lv[j];
                 spectrum[q] = hv[j];
-                if constexpr (out == Out::half) continue;
-                spectrum[nos - p] = mirror(lv[j]);
                 spectrum[nos - q] = mirror(hv[j]);
+                if constexpr (out == Out::shared) continue;
+                spectrum[nos - p] = mirror(lv[j]);
                 if constexpr (out != Out::all) continue;
                 frequency[p] = rate_step * p;
                 frequency[q] = rate_step * q;
@@ -401,7 +411,12 @@ struct BinKernel {
                 frequency[nos - q] = rate_step * (nos - q);
             }
         }
-        if constexpr (out == Out::half) spectrum[m] = middle;
+        if constexpr (out == Out::shared) {
+            frequency_range(low_f, high_f, rate_step, frequency);
+            spectrum[m] = middle;
+            if (m % 2 == 0) spectrum[nos - m / 2] = mirror(spectrum[m / 2]);
+            mirror_upper<mode, false>(nos - h, nos, rate_step, spectrum, nullptr);
+        }
     }
 
     // value() of one bin.

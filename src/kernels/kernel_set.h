@@ -25,8 +25,7 @@ constexpr Kernels kernel_set(const char* name) {
         generator_powers<S>,
         BinKernel<S>::write_bins,
         BinKernel<S>::write_packed_bins,
-        BinKernel<S>::write_packed_half,
-        BinKernel<S>::finish_bins,
+        BinKernel<S>::write_packed_shared,
     };
 }
 
