@@ -232,14 +232,21 @@ void first_pass_by_classes(const double* in, double* out, std::size_t n, std::si
     constexpr std::size_t w = S::complexes;
     constexpr std::size_t r = R;
     const std::size_t s = n / r, part = n / classes;
-    for (std::size_t i = 0; i < s / classes; ++i) {
+    // A few butterflies of one class before the next: each class's outputs
+    // then go out in runs, while the inputs of the block stay in cache.
+    constexpr std::size_t block = 8;
+    const std::size_t count = s / classes;
+    for (std::size_t i0 = 0; i0 < count; i0 += block) {
+        const std::size_t i1 = i0 + block < count ? i0 + block : count;
         std::size_t c = 0;
         for (; c + w <= classes; c += w)
-            butterfly_first<S, R>(in, c + classes * i, s, out + 2 * (part * c + r * i), 2 * part,
-                                  roots);
+            for (std::size_t i = i0; i < i1; ++i)
+                butterfly_first<S, R>(in, c + classes * i, s, out + 2 * (part * c + r * i),
+                                      2 * part, roots);
         for (; c < classes; ++c)
-            butterfly_first<N1, R>(in, c + classes * i, s, out + 2 * (part * c + r * i), 2 * part,
-                                   roots);
+            for (std::size_t i = i0; i < i1; ++i)
+                butterfly_first<N1, R>(in, c + classes * i, s, out + 2 * (part * c + r * i),
+                                       2 * part, roots);
     }
 }
 
