@@ -79,9 +79,9 @@ struct Kernels {
                               double samplingFrequency, SpectrumKind kind, double* spectrum,
                               double* frequency);
 
-    // The same when z is frequency itself and roots + 1 lies at spectrum +
-    // nos/2 (nos >= 256): each place is written only once what lies there
-    // has been read.
+    // The same when z is frequency itself, and roots apart from the outputs
+    // or roots + 1 at spectrum + nos/2 (nos >= 256): each place is written
+    // only once what lies there has been read.
     void (*write_packed_shared)(const Complex* z, const Complex* roots, std::uint32_t nos,
                                 double samplingFrequency, SpectrumKind kind, double* spectrum,
                                 double* frequency);

@@ -104,9 +104,10 @@ Layout layout(std::size_t n) {
     return lay;
 }
 
-// Tables of short transforms live on the stack: at most this many doubles,
-// 8 KiB, well inside the smallest stacks that hosts give their threads.
-constexpr std::size_t kStackDoubles = 1024;
+// Tables of short transforms live on the stack, and the transform itself when
+// it fits too: at most this many doubles, 16 KiB, well inside the smallest
+// stacks that hosts give their threads.
+constexpr std::size_t kStackDoubles = 2048;
 
 // A block from scratch_alloc, released when it goes; get() is null when
 // there is none.
@@ -228,13 +229,33 @@ bool packed_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
             roots = stack + tw_room;
         }
         mixed_twiddles(k, plan, stack, roots, n, unpack_roots_count(n));
+        const std::size_t used = tw_room + align8(table);
+        if (used + n <= kStackDoubles) {
+            // The last pass writes the stack, so that the per-bin pass writes
+            // both outputs in one sweep.
+            double* own = stack + used;
+            const double* in = x;
+            if (plan.count >= 2)
+                in = k.run_mixed(passes(plan, 0, plan.count - 1, m), stack, x, spectrum, frequency);
+            const MixedPlan last = plan.count >= 2 ? passes(plan, plan.count - 1, 1, m) : plan;
+            k.run_mixed(last, stack, in, own, own);
+            k.write_packed_bins(reinterpret_cast<const Complex*>(own),
+                                reinterpret_cast<const Complex*>(roots), nos, rate, kind, spectrum,
+                                frequency);
+            return true;
+        }
         // The passes alternate from the first, which reads x, so that the
         // last one writes frequency.
         const bool odd = plan.count % 2 == 1 || plan.count == 0;
         k.run_mixed(plan, stack, x, odd ? frequency : spectrum, odd ? spectrum : frequency);
-        k.write_packed_bins(z, reinterpret_cast<const Complex*>(roots), nos, rate, kind, spectrum,
-                            nullptr);
-        k.write_bins(nullptr, nos, rate, kind, frequency, frequency);  // the frequencies alone
+        if (nos >= 256) {
+            k.write_packed_shared(z, reinterpret_cast<const Complex*>(roots), nos, rate, kind,
+                                  spectrum, frequency);
+        } else {
+            k.write_packed_bins(z, reinterpret_cast<const Complex*>(roots), nos, rate, kind,
+                                spectrum, nullptr);
+            k.write_bins(nullptr, nos, rate, kind, frequency, frequency);  // the frequencies
+        }
         return true;
     }
     // The roots fill spectrum from m - 2 to its end; below them the buffer

@@ -151,11 +151,13 @@ const std::size_t kLengths[] = {1,   2,   3,   4,   5,    7,    8,    9,    15, 
                                 255, 256, 257, 514, 1000, 1024, 1025, 4096, 4099};
 
 // Lengths that take each way of finding working memory: radix passes with
-// their tables on the stack (64, 1000), by residue classes in the outputs
-// with the unpacking roots among them (8192, 12000) or constant ones, odd
-// lengths with a block of their own (2187, 3375), and the padded and prime
-// lengths in the heap (127, 4099, 10403, 2 * 4099).
-const std::size_t kMemoryPaths[] = {64, 1000, 8192, 12000, 2187, 3375, 127, 4099, 10403, 8198};
+// their tables and result on the stack (64, 1000), with the tables there and
+// the passes in the outputs (3000, 4096), by residue classes in the outputs
+// with the unpacking roots among them (8192, 12000), odd lengths with a
+// block of their own (2187, 3375), and the prime and padded lengths, partly
+// in the outputs (127, 4099, 65537) or in the heap (10403, 2 * 4099).
+const std::size_t kMemoryPaths[] = {64,   1000, 3000, 4096,  8192,  12000, 2187,
+                                    3375, 127,  4099, 65537, 10403, 8198};
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
     std::vector<std::size_t> lengths(std::begin(kLengths), std::end(kLengths));

@@ -238,9 +238,10 @@ struct BinKernel {
     }
 
     // What packed_bins writes: every bin of both outputs, the spectrum alone,
-    // or, when the transform and its roots lie in the outputs themselves,
-    // what their places allow (write_packed_shared).
-    enum class Out { all, spectrum, shared };
+    // or, when the transform lies in frequency (over_z) and its roots in
+    // spectrum too (shared), what their places allow (write_packed_shared).
+    enum class Out { all, spectrum, over_z, shared };
+    static constexpr bool over_z(Out out) { return out == Out::over_z || out == Out::shared; }
 
     template <Out out>
     static void packed_kinds(const Complex* z, const Complex* roots, std::uint32_t nos,
@@ -254,16 +255,23 @@ struct BinKernel {
             packed_bins<Mode::zeros, out>(z, roots, nos, rate_step, spectrum, frequency);
     }
 
-    // The same when z is frequency itself and roots + 1 lies at spectrum +
-    // nos/2 (nos >= 256): each place is written only once what lies there has
-    // been read. The frequencies follow the reads of z from both ends, a
-    // block behind; the bins above m + h (h = (m - 1) / 2), over the roots,
-    // are mirrored at the end.
+    // The same when z is frequency itself, and roots apart from the outputs
+    // or roots + 1 at spectrum + nos/2 (nos >= 256): each place is written
+    // only once what lies there has been read. The frequencies follow the
+    // reads of z from both ends, a block behind; with the roots in spectrum,
+    // the bins above m + h (h = (m - 1) / 2), over them, are mirrored at the
+    // end.
     static void write_packed_shared(const Complex* z, const Complex* roots, std::uint32_t nos,
                                     double samplingFrequency, SpectrumKind kind, double* spectrum,
                                     double* frequency) {
-        packed_kinds<Out::shared>(z, roots, nos, samplingFrequency / nos, kind, spectrum,
-                                  frequency);
+        const auto at = reinterpret_cast<std::uintptr_t>(roots);
+        const auto from = reinterpret_cast<std::uintptr_t>(spectrum);
+        if (at - from < std::uintptr_t{nos} * sizeof(double))
+            packed_kinds<Out::shared>(z, roots, nos, samplingFrequency / nos, kind, spectrum,
+                                      frequency);
+        else
+            packed_kinds<Out::over_z>(z, roots, nos, samplingFrequency / nos, kind, spectrum,
+                                      frequency);
     }
 
     // The transforms, twice over, of the W bin pairs k + j (in lo) and
@@ -341,7 +349,7 @@ struct BinKernel {
         // Where the roots lie under bins m and beyond, those go last.
         if constexpr (out != Out::shared) spectrum[m] = middle;
         if constexpr (out != Out::spectrum) frequency[0] = rate_step * 0.0;
-        if constexpr (out == Out::shared) frequency[1] = rate_step * 1.0;
+        if constexpr (over_z(out)) frequency[1] = rate_step * 1.0;
         if constexpr (out == Out::all) frequency[m] = rate_step * m;
         // shared: frequency[low_f .. high_f) is what is left to write.
         std::uint32_t low_f = 2, high_f = nos;
@@ -367,7 +375,7 @@ struct BinKernel {
             for (; k + W + (W - 1) <= h; k += W) {
                 const Pairs next = pairs(k + W);
                 store_pairs<mode, out>(x, k, bin, nos, scale, step, spectrum, frequency);
-                if constexpr (out == Out::shared) {
+                if constexpr (over_z(out)) {
                     // z[k .. k + W) and z[m - k - W + 1 .. m - k] are read, and
                     // no later block reads them again (k + W <= h - W + 1).
                     low_f = 2 * k;
@@ -411,8 +419,8 @@ struct BinKernel {
                 frequency[nos - q] = rate_step * (nos - q);
             }
         }
+        if constexpr (over_z(out)) frequency_range(low_f, high_f, rate_step, frequency);
         if constexpr (out == Out::shared) {
-            frequency_range(low_f, high_f, rate_step, frequency);
             spectrum[m] = middle;
             if (m % 2 == 0) spectrum[nos - m / 2] = mirror(spectrum[m / 2]);
             mirror_upper<mode, false>(nos - h, nos, rate_step, spectrum, nullptr);
