@@ -372,6 +372,8 @@ struct BinKernel {
             std::uint32_t k = 1;
             Runs bin = runs(k, nos);
             Pairs x = pairs(k);
+            // over_z: the bin numbers of frequency[2k ..] and [nos - 2k - 2W + 2 ..].
+            V low = S::iota(2.0), high = S::iota(static_cast<double>(nos - 2 * W));
             for (; k + W + (W - 1) <= h; k += W) {
                 const Pairs next = pairs(k + W);
                 store_pairs<mode, out>(x, k, bin, nos, scale, step, spectrum, frequency);
@@ -380,8 +382,12 @@ struct BinKernel {
                     // no later block reads them again (k + W <= h - W + 1).
                     low_f = 2 * k;
                     high_f = nos - 2 * k - 2 * W + 2;
-                    frequency_range(low_f, low_f + 2 * W, rate_step, frequency);
-                    frequency_range(high_f, high_f + 2 * W, rate_step, frequency);
+                    S::store(frequency + low_f, S::mul(step, low));
+                    S::store(frequency + low_f + W, S::mul(step, S::add(low, up)));
+                    S::store(frequency + high_f, S::mul(step, high));
+                    S::store(frequency + high_f + W, S::mul(step, S::add(high, up)));
+                    low = S::add(low, S::add(up, up));
+                    high = S::sub(high, S::add(up, up));
                     low_f += 2 * W;
                 }
                 x = next;
