@@ -45,7 +45,9 @@ struct Kernels {
     // Transforms plan.n complex values (interleaved re, im) from in, using a
     // and b (plan.n complex each, distinct, either may be in) in turn, with
     // the twiddle table tw that mixed_twiddles filled; returns a or b,
-    // whichever holds the result. in is read only by the first pass.
+    // whichever holds the result. in is read only by the first pass. A pass
+    // whose input and output are the same positions (the last of a plan) may
+    // run in place: a = b = in.
     double* (*run_mixed)(const MixedPlan& plan, const double* tw, const double* in, double* a,
                          double* b);
 
@@ -60,7 +62,8 @@ struct Kernels {
     // The spectrum step of Rader's real correlation: yz and rz hold the
     // length-m/2 transforms of y and r taken in pairs (y[2j] + i y[2j+1]);
     // w[k] = W_m^k for k <= m/4. Writes to out (m/2 complex values, apart
-    // from both) the spectrum of their correlation, packed back into
+    // from both, or either of them itself: each value is read before its
+    // place is written) the spectrum of their correlation, packed back into
     // half-length form and stored as conj(P) / m, so that the forward
     // half-length transform of it gives conj(c[2j] + i c[2j+1]) / 2.
     void (*correlation_spectrum)(const double* yz, const double* rz, std::size_t m, const double* w,
@@ -89,10 +92,18 @@ struct Kernels {
 
     // The same from the packed form of an even nos: z[0 .. nos/2 - 1], the
     // nos/2-point transform of x[2j] + i x[2j+1], and roots[k] =
-    // e^(-2 pi i k / nos) for k <= nos/4.
+    // e^(-2 pi i k / nos) for k <= nos/4. With frequency null, writes the
+    // spectrum alone.
     void (*write_packed_bins)(const Complex* z, const Complex* roots, std::uint32_t nos,
                               double samplingFrequency, SpectrumKind kind, double* spectrum,
                               double* frequency);
+
+    // The same when z is frequency itself, and roots apart from the outputs
+    // or roots + 1 at spectrum + nos/2 (nos >= 256): each place is written
+    // only once what lies there has been read.
+    void (*write_packed_shared)(const Complex* z, const Complex* roots, std::uint32_t nos,
+                                double samplingFrequency, SpectrumKind kind, double* spectrum,
+                                double* frequency);
 };
 
 // One instance per instruction set (kernels/*.cpp). Run one only where

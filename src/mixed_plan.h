@@ -38,6 +38,10 @@ struct MixedPlan {
     int count = 0;
     Stage stage[kMaxStages];
     std::size_t tw_doubles = 0;  // size of the twiddle table
+    // A plan of one first pass (l = 1) may split it by the residue classes of
+    // its input mod classes (dividing n / radix), as first_pass_by_classes
+    // in kernels/radix_passes.h says.
+    std::size_t classes = 1;
 };
 
 }  // namespace tarvex

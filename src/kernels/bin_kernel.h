@@ -162,12 +162,20 @@ struct BinKernel {
 
     // The frequencies alone, for one array passed as both outputs: the
     // frequencies are what it ends up holding.
+    // The bin numbers are made afresh from i in each step, not added up from
+    // the last one: a chain of additions would bound the loop by its latency.
     static void frequencies(std::uint32_t nos, double rate_step, double* frequency) {
+        frequency_range(0, nos, rate_step, frequency);
+    }
+    static void frequency_range(std::uint32_t i, std::uint32_t nos, double rate_step,
+                                double* frequency) {
         const V step = S::set1(rate_step);
-        const V vstep = S::set1(static_cast<double>(W));
-        std::uint32_t i = 0;
-        V k = S::iota(0.0);
-        for (; nos - i >= W; i += W, k = S::add(k, vstep)) S::store(frequency + i, S::mul(step, k));
+        for (; nos - i >= 2 * W; i += 2 * W) {
+            S::store(frequency + i, S::mul(step, S::iota(static_cast<double>(i))));
+            S::store(frequency + i + W, S::mul(step, S::iota(static_cast<double>(i + W))));
+        }
+        for (; nos - i >= W; i += W)
+            S::store(frequency + i, S::mul(step, S::iota(static_cast<double>(i))));
         for (; i < nos; ++i) frequency[i] = rate_step * i;
     }
 
@@ -212,18 +220,25 @@ struct BinKernel {
             i = low;
         }
 
-        // Bins h + 1 .. nos - 1: bin j is the conjugate of bin nos - j, which
-        // is already in spectrum.
+        mirror_upper<mode, true>(i, nos, rate_step, spectrum, frequency);
+    }
+
+    // Bins i .. nos - 1, i > nos/2: bin j is the conjugate of bin nos - j,
+    // which is already in spectrum; their frequencies too when asked.
+    template <Mode mode, bool with_frequency>
+    static void mirror_upper(std::uint32_t i, std::uint32_t nos, double rate_step, double* spectrum,
+                             double* frequency) {
+        const V step = S::set1(rate_step);
         const V flip = S::set1(mode == Mode::phase ? -0.0 : 0.0);
-        k = S::add(S::iota(0.0), S::set1(static_cast<double>(i)));
-        for (; nos - i >= W; i += W, k = S::add(k, vstep)) {
+        for (; nos - i >= W; i += W) {
             const V mirrored = S::reverse_doubles(S::load(spectrum + (nos - i - (W - 1))));
             S::store(spectrum + i, S::xor_(mirrored, flip));
-            S::store(frequency + i, S::mul(step, k));
+            if constexpr (with_frequency)
+                S::store(frequency + i, S::mul(step, S::iota(static_cast<double>(i))));
         }
         for (; i < nos; ++i) {
             spectrum[i] = mode == Mode::phase ? -spectrum[nos - i] : spectrum[nos - i];
-            frequency[i] = rate_step * i;
+            if constexpr (with_frequency) frequency[i] = rate_step * i;
         }
     }
 
@@ -239,14 +254,55 @@ struct BinKernel {
                                   double* frequency) {
         const double rate_step = samplingFrequency / nos;
         if (spectrum == frequency) return frequencies(nos, rate_step, frequency);
+        if (frequency == nullptr)
+            return packed_kinds<Out::spectrum>(z, roots, nos, 0.0, kind, spectrum, nullptr);
         if (kind == Mode::amplitude)
-            (exact(nos) ? packed_bins<Mode::amplitude, false>
-                        : packed_bins<Mode::amplitude, true>)(z, roots, nos, rate_step, spectrum,
-                                                              frequency);
+            (exact(nos) ? packed_bins<Mode::amplitude, Out::all, false>
+                        : packed_bins<Mode::amplitude, Out::all, true>)(z, roots, nos, rate_step,
+                                                                        spectrum, frequency);
         else if (kind == Mode::phase)
-            packed_bins<Mode::phase>(z, roots, nos, rate_step, spectrum, frequency);
+            packed_bins<Mode::phase, Out::all>(z, roots, nos, rate_step, spectrum, frequency);
         else
-            packed_bins<Mode::zeros>(z, roots, nos, rate_step, spectrum, frequency);
+            packed_bins<Mode::zeros, Out::all>(z, roots, nos, rate_step, spectrum, frequency);
+    }
+
+    // What packed_bins writes: every bin of both outputs, the spectrum alone,
+    // or, when the transform lies in frequency (over_z) and its roots in
+    // spectrum too (shared), what their places allow (write_packed_shared).
+    enum class Out { all, spectrum, over_z, shared };
+    static constexpr bool over_z(Out out) { return out == Out::over_z || out == Out::shared; }
+
+    template <Out out>
+    static void packed_kinds(const Complex* z, const Complex* roots, std::uint32_t nos,
+                             double rate_step, SpectrumKind kind, double* spectrum,
+                             double* frequency) {
+        if (kind == Mode::amplitude)
+            (exact(nos) ? packed_bins<Mode::amplitude, out, false>
+                        : packed_bins<Mode::amplitude, out, true>)(z, roots, nos, rate_step,
+                                                                   spectrum, frequency);
+        else if (kind == Mode::phase)
+            packed_bins<Mode::phase, out>(z, roots, nos, rate_step, spectrum, frequency);
+        else
+            packed_bins<Mode::zeros, out>(z, roots, nos, rate_step, spectrum, frequency);
+    }
+
+    // The same when z is frequency itself, and roots apart from the outputs
+    // or roots + 1 at spectrum + nos/2 (nos >= 256): each place is written
+    // only once what lies there has been read. The frequencies follow the
+    // reads of z from both ends, a block behind; with the roots in spectrum,
+    // the bins above m + h (h = (m - 1) / 2), over them, are mirrored at the
+    // end.
+    static void write_packed_shared(const Complex* z, const Complex* roots, std::uint32_t nos,
+                                    double samplingFrequency, SpectrumKind kind, double* spectrum,
+                                    double* frequency) {
+        const auto at = reinterpret_cast<std::uintptr_t>(roots);
+        const auto from = reinterpret_cast<std::uintptr_t>(spectrum);
+        if (at - from < std::uintptr_t{nos} * sizeof(double))
+            packed_kinds<Out::shared>(z, roots, nos, samplingFrequency / nos, kind, spectrum,
+                                      frequency);
+        else
+            packed_kinds<Out::over_z>(z, roots, nos, samplingFrequency / nos, kind, spectrum,
+                                      frequency);
     }
 
     // The transforms, twice over, of the W bin pairs k + j (in lo) and
@@ -283,8 +339,8 @@ struct BinKernel {
     }
 
     // Writes the bins of the pairs from k and their mirror images, in the
-    // runs bin, with amplitudes multiplied by scale.
-    template <Mode mode, bool split = false>
+    // runs bin, with amplitudes multiplied by scale, as far as out says.
+    template <Mode mode, Out out, bool split = false>
     static void store_pairs(const Pairs& x, std::uint32_t k, const Runs& bin, std::uint32_t nos,
                             const Scale& scale, V step, double* spectrum, double* frequency) {
         // Bins above m are conjugates: the same amplitude, the phase negated.
@@ -296,14 +352,16 @@ struct BinKernel {
         S::store(spectrum + p, low);
         S::store(spectrum + q, S::reverse_doubles(high));
         S::store(spectrum + r, S::xor_(high, flip));
+        if constexpr (out == Out::shared) return;
         S::store(spectrum + t, S::xor_(S::reverse_doubles(low), flip));
+        if constexpr (out != Out::all) return;
         S::store(frequency + p, S::mul(step, bin.p));
         S::store(frequency + q, S::mul(step, bin.q));
         S::store(frequency + r, S::mul(step, bin.r));
         S::store(frequency + t, S::mul(step, bin.t));
     }
 
-    template <Mode mode, bool split = false>
+    template <Mode mode, Out out, bool split = false>
     static void packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos,
                             double rate_step, double* spectrum, double* frequency) {
         const std::uint32_t m = nos / 2;
@@ -318,15 +376,22 @@ struct BinKernel {
         // First, so that their square roots or arctangents finish while the
         // pairs are worked on, not after the last of them.
         spectrum[0] = single<mode>(z[0].re + z[0].im, 0.0, 1.0, nos);
-        frequency[0] = rate_step * 0.0;
-        spectrum[m] = single<mode>(z[0].re - z[0].im, 0.0, 2.0, nos);
-        frequency[m] = rate_step * m;
+        const double middle = single<mode>(z[0].re - z[0].im, 0.0, 2.0, nos);
+        // Where the roots lie under bins m and beyond, those go last.
+        if constexpr (out != Out::shared) spectrum[m] = middle;
+        if constexpr (out != Out::spectrum) frequency[0] = rate_step * 0.0;
+        if constexpr (over_z(out)) frequency[1] = rate_step * 1.0;
+        if constexpr (out == Out::all) frequency[m] = rate_step * m;
+        // shared: frequency[low_f .. high_f) is what is left to write.
+        std::uint32_t low_f = 2, high_f = nos;
         if (m % 2 == 0) {
             const std::uint32_t p = m / 2;
             spectrum[p] = single<mode>(z[p].re, -z[p].im, 2.0, nos);
-            frequency[p] = rate_step * p;
-            spectrum[nos - p] = mirror(spectrum[p]);
-            frequency[nos - p] = rate_step * (nos - p);
+            if constexpr (out != Out::shared) spectrum[nos - p] = mirror(spectrum[p]);
+            if constexpr (out == Out::all) {
+                frequency[p] = rate_step * p;
+                frequency[nos - p] = rate_step * (nos - p);
+            }
         }
 
         // Pairs 1 <= k < m - k, W at a time, each block unpacked while the
@@ -338,18 +403,33 @@ struct BinKernel {
             std::uint32_t k = 1;
             Runs bin = runs(k, nos);
             Pairs x = pairs(k);
+            // over_z: the bin numbers of frequency[2k ..] and [nos - 2k - 2W + 2 ..].
+            V low = S::iota(2.0), high = S::iota(static_cast<double>(nos - 2 * W));
             for (; k + W + (W - 1) <= h; k += W) {
                 const Pairs next = pairs(k + W);
-                store_pairs<mode, split>(x, k, bin, nos, scale, step, spectrum, frequency);
+                store_pairs<mode, out, split>(x, k, bin, nos, scale, step, spectrum, frequency);
+                if constexpr (over_z(out)) {
+                    // z[k .. k + W) and z[m - k - W + 1 .. m - k] are read, and
+                    // no later block reads them again (k + W <= h - W + 1).
+                    low_f = 2 * k;
+                    high_f = nos - 2 * k - 2 * W + 2;
+                    S::store(frequency + low_f, S::mul(step, low));
+                    S::store(frequency + low_f + W, S::mul(step, S::add(low, up)));
+                    S::store(frequency + high_f, S::mul(step, high));
+                    S::store(frequency + high_f + W, S::mul(step, S::add(high, up)));
+                    low = S::add(low, S::add(up, up));
+                    high = S::sub(high, S::add(up, up));
+                    low_f += 2 * W;
+                }
                 x = next;
                 bin = {S::add(bin.p, up), S::add(bin.q, down), S::add(bin.r, up),
                        S::add(bin.t, down)};
             }
-            store_pairs<mode, split>(x, k, bin, nos, scale, step, spectrum, frequency);
+            store_pairs<mode, out, split>(x, k, bin, nos, scale, step, spectrum, frequency);
             const std::uint32_t last = h - (W - 1);
             if (k < last)
-                store_pairs<mode, split>(pairs(last), last, runs(last, nos), nos, scale, step,
-                                         spectrum, frequency);
+                store_pairs<mode, out, split>(pairs(last), last, runs(last, nos), nos, scale, step,
+                                              spectrum, frequency);
         } else if (h >= 1) {
             // Too few for a block: through copies padded with zeros.
             Complex lo[W] = {}, hi[W] = {}, w[W] = {};
@@ -365,14 +445,22 @@ struct BinKernel {
             for (std::uint32_t j = 0; j < h; ++j) {
                 const std::uint32_t p = 1 + j, q = m - 1 - j;
                 spectrum[p] = lv[j];
-                frequency[p] = rate_step * p;
                 spectrum[q] = hv[j];
-                frequency[q] = rate_step * q;
-                spectrum[nos - p] = mirror(lv[j]);
-                frequency[nos - p] = rate_step * (nos - p);
                 spectrum[nos - q] = mirror(hv[j]);
+                if constexpr (out == Out::shared) continue;
+                spectrum[nos - p] = mirror(lv[j]);
+                if constexpr (out != Out::all) continue;
+                frequency[p] = rate_step * p;
+                frequency[q] = rate_step * q;
+                frequency[nos - p] = rate_step * (nos - p);
                 frequency[nos - q] = rate_step * (nos - q);
             }
+        }
+        if constexpr (over_z(out)) frequency_range(low_f, high_f, rate_step, frequency);
+        if constexpr (out == Out::shared) {
+            spectrum[m] = middle;
+            if (m % 2 == 0) spectrum[nos - m / 2] = mirror(spectrum[m / 2]);
+            mirror_upper<mode, false>(nos - h, nos, rate_step, spectrum, nullptr);
         }
     }
 

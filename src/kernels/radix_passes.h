@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "cost_model.h"
+#include "kernels/one_complex.h"
 #include "mixed_plan.h"
 
 // The butterflies must inline into their loops, where their arrays of vectors
@@ -209,15 +210,45 @@ TARVEX_KERNEL P next_stream(P p, std::size_t step) {
 }
 
 // The first pass (l = 1) has no twiddles; it runs across j, where the inputs
-// are contiguous and each lane's outputs lie r apart.
+// are contiguous. Butterfly j's outputs go to dst + 2p, the next lane's
+// lane_stride doubles further on.
 template <class T, int R>
-TARVEX_KERNEL void butterfly_first(const double* in, double* out, std::size_t j, std::size_t s,
-                                   const double* roots) {
+TARVEX_KERNEL void butterfly_first(const double* in, std::size_t j, std::size_t s, double* dst,
+                                   std::size_t lane_stride, const double* roots) {
     constexpr std::size_t r = R;
     typename T::V x[R];
     for (std::size_t q = 0; q < r; ++q) x[q] = T::load(in + 2 * (j + q * s));
     dft<T, R>(x, roots);
-    for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
+    for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(dst + 2 * p, lane_stride, x[p]);
+}
+
+// The first pass split by the residue classes c of its input mod classes:
+// butterfly j = c + classes i reads only class c, and writes to class c's
+// part of out, n / classes values from out + 2 c n / classes, where the
+// passes of that class alone would put it.
+template <class S, int R>
+void first_pass_by_classes(const double* in, double* out, std::size_t n, std::size_t classes,
+                           const double* roots) {
+    using N1 = typename OneComplex<S>::type;
+    constexpr std::size_t w = S::complexes;
+    constexpr std::size_t r = R;
+    const std::size_t s = n / r, part = n / classes;
+    // A few butterflies of one class before the next: each class's outputs
+    // then go out in runs, while the inputs of the block stay in cache.
+    constexpr std::size_t block = 8;
+    const std::size_t count = s / classes;
+    for (std::size_t i0 = 0; i0 < count; i0 += block) {
+        const std::size_t i1 = i0 + block < count ? i0 + block : count;
+        std::size_t c = 0;
+        for (; c + w <= classes; c += w)
+            for (std::size_t i = i0; i < i1; ++i)
+                butterfly_first<S, R>(in, c + classes * i, s, out + 2 * (part * c + r * i),
+                                      2 * part, roots);
+        for (; c < classes; ++c)
+            for (std::size_t i = i0; i < i1; ++i)
+                butterfly_first<N1, R>(in, c + classes * i, s, out + 2 * (part * c + r * i),
+                                       2 * part, roots);
+    }
 }
 
 // The twiddles of columns k .. k + S::complexes - 1 of a later pass from w, their
@@ -350,7 +381,8 @@ TARVEX_KERNEL void columns_split(const double* in, double* out, std::size_t j0, 
 template <class S, int R>
 TARVEX_KERNEL void firsts(const double* in, double* out, std::size_t j, std::size_t m,
                           std::size_t s, const double* roots) {
-    for (; j + S::complexes <= m; j += S::complexes) butterfly_first<S, R>(in, out, j, s, roots);
+    for (; j + S::complexes <= m; j += S::complexes)
+        butterfly_first<S, R>(in, j, s, out + 2 * R * j, 2 * R, roots);
     if constexpr (S::complexes > 1) {
         if (j < m) firsts<typename S::Narrow, R>(in, out, j, m, s, roots);
     }
@@ -363,12 +395,14 @@ constexpr std::size_t kWideRadix3FirstMin = 32;
 // them across all groups; beyond it, it goes group by group, in the order of
 // memory, and makes them afresh for each.
 template <class S, int R>
-void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n) {
+void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n,
+              std::size_t classes) {
     constexpr std::size_t r = R;
     const std::size_t l = st.l, s = n / r, m = s / l;
     const double* roots = tw + st.roots;
     const double* t = tw + st.tw;
     if (l == 1) {
+        if (classes > 1) return first_pass_by_classes<S, R>(in, out, n, classes, roots);
         // A first pass's outputs leave a vector one complex number at a time.
         // On four-wide vectors a short radix-3 first pass, with too little
         // arithmetic to hide those extractions, runs faster two wide.
@@ -417,46 +451,46 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
         const Stage& st = plan.stage[i];
         switch (st.radix) {
             case 2:
-                run_pass<S, 2>(st, tw, src, dst, n);
+                run_pass<S, 2>(st, tw, src, dst, n, plan.classes);
                 break;
             case 3:
-                run_pass<S, 3>(st, tw, src, dst, n);
+                run_pass<S, 3>(st, tw, src, dst, n, plan.classes);
                 break;
             case 4:
-                run_pass<S, 4>(st, tw, src, dst, n);
+                run_pass<S, 4>(st, tw, src, dst, n, plan.classes);
                 break;
             case 5:
-                run_pass<S, 5>(st, tw, src, dst, n);
+                run_pass<S, 5>(st, tw, src, dst, n, plan.classes);
                 break;
             case 7:
-                run_pass<S, 7>(st, tw, src, dst, n);
+                run_pass<S, 7>(st, tw, src, dst, n, plan.classes);
                 break;
             case 8:
-                run_pass<S, 8>(st, tw, src, dst, n);
+                run_pass<S, 8>(st, tw, src, dst, n, plan.classes);
                 break;
             case 9:
-                run_pass<S, 9>(st, tw, src, dst, n);
+                run_pass<S, 9>(st, tw, src, dst, n, plan.classes);
                 break;
             case 10:
-                run_pass<S, 10>(st, tw, src, dst, n);
+                run_pass<S, 10>(st, tw, src, dst, n, plan.classes);
                 break;
             case 14:
-                run_pass<S, 14>(st, tw, src, dst, n);
+                run_pass<S, 14>(st, tw, src, dst, n, plan.classes);
                 break;
             case 11:
-                run_pass<S, 11>(st, tw, src, dst, n);
+                run_pass<S, 11>(st, tw, src, dst, n, plan.classes);
                 break;
             case 13:
-                run_pass<S, 13>(st, tw, src, dst, n);
+                run_pass<S, 13>(st, tw, src, dst, n, plan.classes);
                 break;
             case 17:
-                run_pass<S, 17>(st, tw, src, dst, n);
+                run_pass<S, 17>(st, tw, src, dst, n, plan.classes);
                 break;
             case 19:
-                run_pass<S, 19>(st, tw, src, dst, n);
+                run_pass<S, 19>(st, tw, src, dst, n, plan.classes);
                 break;
             case 23:
-                run_pass<S, 23>(st, tw, src, dst, n);
+                run_pass<S, 23>(st, tw, src, dst, n, plan.classes);
                 break;
             default:
                 break;

@@ -38,15 +38,8 @@ std::vector<double> spectrum(const tarvex::Kernels& k, const std::vector<double>
                              tarvex::SpectrumKind kind) {
     const auto n = static_cast<std::uint32_t>(x.size());
     std::vector<double> out(n), frequency(n);
-    void* block = nullptr;
-    const tarvex::RealTransform t = tarvex::real_dft(k, x.data(), n, &block);
-    EXPECT_NE(t.values, nullptr) << k.name << " n=" << n;
-    if (t.values == nullptr) return out;
-    if (t.roots != nullptr)
-        k.write_packed_bins(t.values, t.roots, n, 1.0, kind, out.data(), frequency.data());
-    else
-        k.write_bins(t.values, n, 1.0, kind, out.data(), frequency.data());
-    tarvex::scratch_free(block);
+    EXPECT_TRUE(tarvex::real_spectrum(k, x.data(), n, 1.0, kind, out.data(), frequency.data()))
+        << k.name << " n=" << n;
     return out;
 }
 

@@ -409,6 +409,43 @@ TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
     }
 }
 
+// With the transform in frequency itself and the roots apart or in the upper
+// half of spectrum, as the call lays them out: the same bits as from arrays
+// apart, for lengths around the vector widths and odd and even halves.
+TEST(WritePackedShared, OverItsOwnInputGivesTheBitsOfArraysApart) {
+    for (const Path& p : paths()) {
+        for (std::uint32_t nos : {256u, 258u, 260u, 262u, 264u, 270u, 300u, 1000u, 1026u, 4098u}) {
+            const std::uint32_t m = nos / 2;
+            std::vector<Complex> roots(nos / 4 + 1);
+            p.unit_roots(nos, roots.size(), roots.data());
+            const std::vector<Complex> z = random_half(nos - 1, nos);  // m values
+            for (bool roots_in_spectrum : {false, true}) {
+                for (std::int32_t type : {0, 1, 2}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << p.name << " nos " << nos << " type " << type
+                                 << (roots_in_spectrum ? " roots in spectrum" : " roots apart"));
+                    std::vector<double> ws(nos), wf(nos);
+                    p.write_packed_bins(z.data(), roots.data(), nos, 10.0, type, ws.data(),
+                                        wf.data());
+                    std::vector<double> spectrum(nos, -7.0), frequency(nos);
+                    std::memcpy(frequency.data(), z.data(), m * sizeof(Complex));
+                    const Complex* r = roots.data();
+                    if (roots_in_spectrum) {
+                        std::memcpy(spectrum.data() + (m - 2), roots.data(),
+                                    roots.size() * sizeof(Complex));
+                        r = reinterpret_cast<const Complex*>(spectrum.data() + (m - 2));
+                    }
+                    p.k->write_packed_shared(reinterpret_cast<const Complex*>(frequency.data()), r,
+                                             nos, 10.0, kind(type), spectrum.data(),
+                                             frequency.data());
+                    EXPECT_EQ(std::memcmp(spectrum.data(), ws.data(), nos * sizeof(double)), 0);
+                    EXPECT_EQ(std::memcmp(frequency.data(), wf.data(), nos * sizeof(double)), 0);
+                }
+            }
+        }
+    }
+}
+
 // ---- the floating-point environment ----
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
