@@ -4,6 +4,7 @@
 
 #include "mixed_plan.h"
 #include "mixed_radix.h"
+#include "odd_real.h"
 
 namespace tarvex {
 
@@ -29,12 +30,82 @@ double pass_cost(std::uint32_t radix) {
     }
 }
 
+namespace {
+
+// Per point, the passes factorise plans for an odd length of the given
+// threes and the pass costs of its other primes: the threes in pairs as
+// radix-9 passes, then each other prime.
+double odd_passes(int threes, double others) {
+    return threes / 2 * pass_cost(9) + threes % 2 * pass_cost(3) + others;
+}
+
+// Whether the radices odd_real_levels found for n are all of n's factors:
+// they stop at 23, while mixed passes go on to kMaxGenericRadix.
+bool levels_cover(std::size_t n, const std::uint32_t* radix, int count) {
+    for (int i = 0; i < count; ++i) n /= radix[i];
+    return n == 1;
+}
+
+}  // namespace
+
 double mixed_cost(std::size_t n) {
     std::uint32_t radix[kMaxStages];
+    // Without factorise's trial division, which costs a short call, where
+    // the odd primes up to 23 make up n.
+    const int levels = n % 2 == 1 ? odd_real_levels(n, radix) : 0;
+    if (n % 2 == 1 && levels_cover(n, radix, levels)) {
+        const int count = levels;
+        int threes = 0;
+        double others = 0.0;
+        for (int i = 0; i < count; ++i) {
+            if (radix[i] == 3)
+                ++threes;
+            else
+                others += pass_cost(radix[i]);
+        }
+        return odd_passes(threes, others) * static_cast<double>(n);
+    }
     const int count = factorise(n, radix);
     double per_point = 0.0;
     for (int i = 0; i < count; ++i) per_point += pass_cost(radix[i]);
     return per_point * static_cast<double>(n);
+}
+
+// Per level of n_i = r m: the (r-1)/2 transforms of length m, each with its
+// gather from the samples (about 2 operations a value); the combining step,
+// half a radix-r pass over n_i points with the pairs' split (about 3 a
+// point); the m/2 roots it reads; and the level's plan and tables, some
+// hundred nanoseconds (fitted where the two methods cost the same, at about
+// 400 samples).
+double odd_real_cost(std::size_t n) {
+    constexpr double kGatherPerPoint = 2.0;
+    constexpr double kSplitPerPoint = 3.0;
+    constexpr double kRootCost = 20.0;
+    constexpr double kLevelSetup = 2400.0;
+    std::uint32_t radix[kMaxStages];
+    const int levels = odd_real_levels(n, radix);
+    // Its combining steps go up to radix 23 (odd_combine).
+    if (!levels_cover(n, radix, levels)) return kUnaffordable;
+    int threes = 0;
+    while (threes < levels && radix[threes] == 3) ++threes;
+    double others = 0.0;  // the passes of the primes above 3 of m
+    for (int i = threes; i < levels; ++i) others += pass_cost(radix[i]);
+    double cost = 0.0;
+    for (int i = 0; i < levels; ++i) {
+        const std::uint32_t r = radix[i];
+        const std::size_t m = n / r;
+        if (r == 3)
+            --threes;
+        else
+            others -= pass_cost(r);
+        const double per_point = odd_passes(threes, others);
+        const double rd = r, points = static_cast<double>(n), half = static_cast<double>(m);
+        const double transforms = (rd - 1.0) / 2.0 * (per_point + 2.0 * kGatherPerPoint) * half;
+        const double combine = points / 2.0 * (pass_cost(r) + kSplitPerPoint);
+        cost += transforms + combine + kRootCost * half / 2.0 + kLevelSetup;
+        n = m;
+    }
+    return cost;
 }
 
 // Three transforms of the padded length, and about 30 operations per padded

@@ -41,7 +41,7 @@ constexpr bool supported_length(std::size_t n) {
 }
 
 // factorise's rule, evaluated.
-constexpr int plan_radices(std::size_t n, std::uint32_t* radix) {
+constexpr int plan_radices(std::size_t n, std::uint32_t* radix, bool radix8) {
     const std::size_t whole = n;
     int count = 0;
     int twos = std::countr_zero(n);
@@ -59,7 +59,13 @@ constexpr int plan_radices(std::size_t n, std::uint32_t* radix) {
     const auto power_passes = [](int t) { return t <= 3 ? (t > 0 ? 1 : 0) : (t - 2) / 2 + 1; };
     if (power_passes(twos - tens - fourteens) == power_passes(twos)) tens = fourteens = 0;
     twos -= tens + fourteens;
-    if (twos == 1) {
+    if (radix8 && whole >= kRadix8Min && twos >= 6) {
+        // 8^a 4^b with b <= 2.
+        int fours = twos % 3 == 1 ? 2 : twos % 3 == 2 ? 1 : 0;
+        for (int e = (twos - 2 * fours) / 3; e > 0; --e) radix[count++] = 8;
+        for (; fours > 0; --fours) radix[count++] = 4;
+        twos = 0;
+    } else if (twos == 1) {
         radix[count++] = 2;
         twos = 0;
     } else if (twos % 2 == 1) {
@@ -101,7 +107,7 @@ constexpr auto kTabled = [] {
     for (std::size_t n = 2; n <= kTabledMax; ++n) {
         if (!supported_length(n)) continue;
         std::uint32_t radix[kMaxStages] = {};
-        const int count = plan_radices(n, radix);
+        const int count = plan_radices(n, radix, false);
         // More than seven passes make the entry's count too large to be
         // read back, which the check below then catches.
         table[n].count = static_cast<std::uint8_t>(count <= 7 ? count : 0xFF);
@@ -137,13 +143,14 @@ static_assert(
 // own for little work, leaves that two its partner, for a radix-4 pass. An
 // even pass goes first so that every later pass has an even l, which the
 // two-wide vector kernels need to run without a tail.
-int factorise(std::size_t n, std::uint32_t* radix) {
+int factorise(std::size_t n, std::uint32_t* radix, bool radix8) {
+    static_assert(kRadix8Min > kTabledMax, "radix-8 plans leave the tabled lengths alone");
     if (n <= kTabledMax && kTabled[n].count != 0) {
         const Tabled& t = kTabled[n];
         for (int i = 0; i < t.count; ++i) radix[i] = t.radix[i];
         return t.count;
     }
-    return plan_radices(n, radix);
+    return plan_radices(n, radix, radix8);
 }
 
 namespace {
@@ -174,16 +181,16 @@ bool mixed_supported(std::size_t n) {
 
 bool mixed_dedicated(std::size_t n) { return n != 0 && strip_dedicated(n) == 1; }
 
-MixedPlan mixed_plan(std::size_t n) {
+MixedPlan mixed_plan(const Kernels& k, std::size_t n) {
     MixedPlan plan;
-    mixed_plan(n, plan);
+    mixed_plan(k, n, plan);
     return plan;
 }
 
-void mixed_plan(std::size_t n, MixedPlan& plan) {
+void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan) {
     plan.n = n;
     std::uint32_t radix[kMaxStages];
-    plan.count = n > 1 ? factorise(n, radix) : 0;
+    plan.count = n > 1 ? factorise(n, radix, k.radix8) : 0;
     // fine divides every later l; it must be even, a whole number of vectors.
     std::size_t l = 1, offset = 0, fine = 1;
     for (int i = 0; i < plan.count && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
@@ -194,10 +201,10 @@ void mixed_plan(std::size_t n, MixedPlan& plan) {
         st.tw = offset;
         st.fine = 0;
         st.coarse = 0;
-        // A pass of radix 4 or more wants W_big^k for k < l <= big/4, which
-        // the constants hold for short lengths.
+        // The passes of a short even length read every twiddle, correctly
+        // rounded, from the constant circle.
         const std::size_t big = l * radix[i];
-        st.fixed = l > 1 && 4 * l <= big ? fixed_roots(big) : nullptr;
+        st.fixed = l > 1 ? fixed_roots(big) : nullptr;
         if (st.fixed != nullptr) {
             // nothing to lay out
         } else if (l > kFullTwiddlesMax && fine % 2 == 0) {

@@ -122,12 +122,12 @@ std::size_t correlation_length(std::size_t p) {
     return l > (SIZE_MAX - 1) / 2 ? 0 : smooth_length(2 * l - 1);
 }
 
-RaderPlan rader_plan(std::size_t p) {
+RaderPlan rader_plan(const Kernels& k, std::size_t p) {
     RaderPlan plan;
     plan.p = p;
     plan.generator = smallest_generator(p);
     plan.conv = correlation_length(p);
-    if (plan.conv != 0) plan.half = mixed_plan(plan.conv / 2);
+    if (plan.conv != 0) plan.half = mixed_plan(k, plan.conv / 2);
     return plan;
 }
 
@@ -142,28 +142,52 @@ std::size_t rader_group_prime(std::size_t n) {
                : 0;
 }
 
-std::size_t rader_doubles(const RaderPlan& plan) { return layout(plan, 1).total; }
+void RaderPieces::sizes(const RaderPlan& plan, std::size_t* doubles) {
+    const Layout lay = layout(plan, 1);
+    for (int i = 0; i < count; ++i) doubles[i] = 0;
+    if (lay.total == 0) return;
+    doubles[full0] = doubles[full1] = lay.part;
+    doubles[third] = plan.conv;
+    doubles[table] = lay.tw - lay.table;
+    doubles[twiddles] = plan.half.tw_doubles;
+    doubles[powers] = lay.samples - lay.perm;
+}
 
 std::size_t rader_group_doubles(const RaderPlan& plan, std::size_t q) {
     return layout(plan, q).total;
 }
 
-double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x, double* work) {
-    const std::size_t m = plan.conv;
-    const Tables t = prepare(k, plan, layout(plan, 1), 1, x, work);
-    double* y = t.part;
-    double* r = t.r;
-    double* yf = k.run_mixed(plan.half, t.tw, y, y, y + t.stride);
+// As prepare does for the group, in pieces: y in the first full part, r in
+// the third, the roots W_p^t meanwhile in the second. r is transformed
+// first, with the second part, then y with whichever part r left free; the
+// spectrum step works in place of Y, and its inverse alternates with R's
+// part. The bins go to a full part that the inverse left free.
+double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x,
+                  const RaderPieces& pieces) {
+    const std::size_t l = plan.p - 1, h = l / 2, m = plan.conv;
+    double* y = pieces.at[RaderPieces::full0];
+    double* spare = pieces.at[RaderPieces::full1];
+    double* r = pieces.at[RaderPieces::third];
+    double* roots = pieces.at[RaderPieces::table];
+    double* tw = pieces.at[RaderPieces::twiddles];
+    std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(pieces.at[RaderPieces::powers]);
+    unpack_roots(k, m, roots);
+    mixed_twiddles(k, plan.half, tw, roots, m, unpack_roots_count(m));
+    k.generator_powers(plan.generator, plan.p, h, perm);
+    k.unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(spare));
+    gather(x, plan.p, perm, spare, y, r);
+    for (std::size_t j = l; j < m; ++j) {
+        y[j] = 0.0;
+        r[j] = r[j - l];
+    }
+    double* rf = k.run_mixed(plan.half, tw, r, r, spare);
+    double* yf = k.run_mixed(plan.half, tw, y, y, rf == r ? spare : r);
     const double sum = yf[0] + yf[1];  // Y[0], the sum of the y
-    double* rf = k.run_mixed(plan.half, t.tw, r, r, r + t.stride);
-    // The spectrum into the part the transform of y left free, and its
-    // inverse alternating with the spent transform of r.
-    double* pf = yf == y ? y + t.stride : y;
-    k.correlation_spectrum(yf, rf, m, t.roots, pf);
-    const double* cf = k.run_mixed(plan.half, t.tw, pf, pf, rf);
-
-    double* out = yf;  // Y is spent
-    scatter(cf, x[0], x[0] + sum, plan.p, t.perm, out);
+    k.correlation_spectrum(yf, rf, m, roots, yf);
+    const double* cf = k.run_mixed(plan.half, tw, yf, yf, rf);
+    double* out = cf == pieces.at[RaderPieces::full0] ? pieces.at[RaderPieces::full1]
+                                                      : pieces.at[RaderPieces::full0];
+    scatter(cf, x[0], x[0] + sum, plan.p, perm, out);
     return out;
 }
 

@@ -2,7 +2,6 @@
 #include "root_table.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
 namespace tarvex {
@@ -28,12 +27,12 @@ constexpr auto kShortStart = [] {
     for (std::size_t n = 6; n <= kShortRootsMax; n += 2) {
         if ((n & (n - 1)) == 0) continue;  // a power of two
         start[n / 2] = static_cast<std::uint16_t>(at);
-        at += n / 4 + 1;
+        at += n;
     }
     return start;
 }();
 
-static_assert(2 * (kShortStart[kShortRootsMax / 2 - 1] + (kShortRootsMax - 2) / 4 + 1) ==
+static_assert(2 * (kShortStart[kShortRootsMax / 2 - 1] + kShortRootsMax - 2) ==
                   sizeof kShortRoots / sizeof kShortRoots[0],
               "short_roots.inc holds the tables that kShortStart lays out");
 
@@ -76,9 +75,9 @@ const double* fixed_roots(std::size_t n) {
     if ((n & (n - 1)) != 0)
         return n <= kShortRootsMax ? kShortRoots + 2 * std::size_t{kShortStart[n / 2]} : nullptr;
     if (n < 8 || n > kFixedRootsMax) return nullptr;
-    // The tables before n's, of m = 8 .. n/2, hold sum (m/4 + 1) values.
-    const std::size_t before = n / 4 - 2 + static_cast<std::size_t>(std::countr_zero(n) - 3);
-    return kRoots + 2 * before;
+    // The tables before n's, of m = 8 .. n/2, hold n - 8 values.
+    static_assert(sizeof(kRoots) == (2 * kFixedRootsMax - 8) * 2 * sizeof(double));
+    return kRoots + 2 * (n - 8);
 }
 
 }  // namespace tarvex

@@ -16,9 +16,9 @@ constexpr std::size_t kFixedRootsMax = 4096;
 // The longest other even length with a table.
 constexpr std::size_t kShortRootsMax = 256;
 
-// e^(-2 pi i k / n) for k = 0 .. n/4, interleaved (re, im), each part correctly
-// rounded, when n is a power of two from 8 to kFixedRootsMax or an even
-// length from 6 to kShortRootsMax; null otherwise.
+// e^(-2 pi i k / n) for k = 0 .. n - 1, the whole circle, interleaved (re, im),
+// each part correctly rounded, when n is a power of two from 8 to
+// kFixedRootsMax or an even length from 6 to kShortRootsMax; null otherwise.
 const double* fixed_roots(std::size_t n);
 
 // cos and sin of 2 pi t / r for t = 0 .. r-1, interleaved, each correctly
