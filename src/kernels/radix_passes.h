@@ -401,7 +401,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     constexpr std::size_t r = R;
     const std::size_t l = st.l, s = n / r, m = s / l;
     const double* roots = tw + st.roots;
-    const double* t = tw + st.tw;
+    const double* t = st.fixed != nullptr ? st.fixed : tw + st.tw;
     if (l == 1) {
         if (classes > 1) return first_pass_by_classes<S, R>(in, out, n, classes, roots);
         // A first pass's outputs leave a vector one complex number at a time.
@@ -414,15 +414,21 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         firsts<S, R>(in, out, 0, m, s, roots);
         return;
     }
-    // Short even lengths have the whole circle as constants (mixed_plan).
-    if (st.fixed != nullptr) {
-        if (n <= kL1Points) {
-            columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
-        } else {
-            for (std::size_t j = 0; j < m; ++j)
-                columns_fixed<S, R>(in, out, j, j + 1, l, s, st.fixed, roots);
+    // Short even lengths have the whole circle as constants (mixed_plan):
+    // the passes of radix 2, 4 and 8 read every W^(qk) from it; the others
+    // read W^k, k < l, and make the rest as columns does, since the arrays
+    // of the circle's twiddles would add to their frames beside those of
+    // columns (instrumented builds then outgrow a small thread's stack).
+    if constexpr (R == 2 || R == 4 || R == 8) {
+        if (st.fixed != nullptr) {
+            if (n <= kL1Points) {
+                columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
+            } else {
+                for (std::size_t j = 0; j < m; ++j)
+                    columns_fixed<S, R>(in, out, j, j + 1, l, s, st.fixed, roots);
+            }
+            return;
         }
-        return;
     }
     if (n <= kL1Points) {
         columns<S, R>(in, out, 0, 0, m, l, s, t, roots);
