@@ -27,6 +27,15 @@ constexpr std::size_t kFullTwiddlesMax = 16384;
 // The fine table's length: the longest l of an early pass up to this.
 constexpr std::size_t kFineMax = 128;
 
+// Points from which a transform's passes run in cache-sized blocks
+// (MixedPlan::split): below it both buffers stay in the caches between
+// passes, and the plain order has no copies to pay for.
+constexpr std::size_t kBlockedMin = std::size_t{1} << 20;
+
+// The fewest complex values a block takes from each row of the transform:
+// four 64-byte cache lines.
+constexpr std::size_t kBlockRun = 16;
+
 // The cost of a method that cannot serve a length (its sizes do not fit).
 constexpr double kUnaffordable = 1e300;
 

@@ -34,10 +34,10 @@ struct Kernels {
 
     // Transforms plan.n complex values (interleaved re, im) from in, using a
     // and b (plan.n complex each, distinct, either may be in) in turn, with
-    // the twiddle table tw that mixed_twiddles filled; returns a or b,
-    // whichever holds the result. in is read only by the first pass.
-    double* (*run_mixed)(const MixedPlan& plan, const double* tw, const double* in, double* a,
-                         double* b);
+    // the table tw of plan.tw_doubles doubles whose twiddles mixed_twiddles
+    // filled (a blocked plan works in the rest of it); returns a or b,
+    // whichever holds the result. in is not written unless it is a or b.
+    double* (*run_mixed)(const MixedPlan& plan, double* tw, const double* in, double* a, double* b);
 
     // a[k] = conj(a[k] b[k]) * c for k < count complex values.
     void (*conj_product)(double* a, const double* b, std::size_t count, double c);

@@ -31,11 +31,23 @@ struct Stage {
 // planned is below that: at most 2^31 samples, padded to under 1.6 times that.
 constexpr int kMaxStages = 24;
 
+// A long transform runs its passes in two blocked phases, so that each block
+// works in two buffers that fit in the cache, where the plain order sweeps
+// the whole of both buffers once per pass. With n = n1 n2, n1 the product of
+// the radices below split: the passes below split are cols independent
+// transforms of length n1 at a time (the columns c, c + n2, c + 2 n2 ...),
+// and the later ones, lanes residues mod n1 at a time; each block is copied
+// into the working space, takes its passes there and goes back.
 struct MixedPlan {
     std::size_t n = 0;
     int count = 0;
     Stage stage[kMaxStages];
-    std::size_t tw_doubles = 0;  // size of the twiddle table
+    std::size_t tw_doubles = 0;   // size of the twiddle table, working space included
+    int split = 0;                // 0: every pass sweeps the whole transform
+    std::uint32_t cols = 0;       // columns per block below split (divides n2)
+    std::uint32_t lanes = 0;      // residues per block from split on (divides n1)
+    std::size_t work = 0;         // offset of the working space: two buffers of
+    std::size_t work_points = 0;  // work_points complex values each
 };
 
 }  // namespace tarvex

@@ -1,6 +1,8 @@
 // Factorisation of a length into radix passes and their twiddle table.
 #include "mixed_radix.h"
 
+#include <algorithm>
+
 #include "align.h"
 #include "cost_model.h"
 #include "kernels.h"
@@ -142,6 +144,42 @@ void mixed_plan(std::size_t n, MixedPlan& plan) {
         l *= st.radix;
     }
     plan.tw_doubles = offset;
+    if (n >= kBlockedMin) block_passes(plan);
+}
+
+namespace {
+
+// The smallest divisor of m that is at least least, or m.
+std::size_t divisor_at_least(std::size_t m, std::size_t least) {
+    for (std::size_t d = least; d < m; ++d)
+        if (m % d == 0) return d;
+    return m;
+}
+
+}  // namespace
+
+void block_passes(MixedPlan& plan) {
+    if (plan.count < 2) return;
+    // n1 nearest the square root of n, so that both phases' blocks are short.
+    const std::size_t n = plan.n;
+    int split = 1;
+    for (int i = 2; i < plan.count; ++i) {
+        const std::size_t l = plan.stage[i].l, best = plan.stage[split].l;
+        if (std::max(l, n / l) < std::max(best, n / best)) split = i;
+    }
+    const std::size_t n1 = plan.stage[split].l, n2 = n / n1;
+    // Lanes of the later passes' split twiddles must lie in one run of the
+    // fine table: a block of lanes that divides it never crosses one.
+    std::size_t fine = 0;
+    for (int i = split; i < plan.count; ++i)
+        if (plan.stage[i].fine != 0) fine = plan.stage[i].fine;
+    if (fine != 0 && n1 % fine != 0) return;
+    plan.split = split;
+    plan.cols = static_cast<std::uint32_t>(divisor_at_least(n2, kBlockRun));
+    plan.lanes = static_cast<std::uint32_t>(divisor_at_least(fine != 0 ? fine : n1, kBlockRun));
+    plan.work_points = std::max(plan.cols * n1, plan.lanes * n2);
+    plan.work = plan.tw_doubles;
+    plan.tw_doubles = plan.work + 2 * align8(2 * plan.work_points);
 }
 
 namespace {

@@ -79,7 +79,7 @@ struct Tables {
     std::size_t stride;
     double* r;
     const double* roots;
-    const double* tw;
+    double* tw;
     const std::uint32_t* perm;
 };
 
