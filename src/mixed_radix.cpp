@@ -111,14 +111,16 @@ MixedPlan mixed_plan(std::size_t n) {
     return plan;
 }
 
-void mixed_plan(std::size_t n, MixedPlan& plan) {
-    plan.n = n;
-    std::uint32_t radix[kMaxStages];
-    plan.count = n > 1 ? factorise(n, radix) : 0;
+namespace {
+
+// Lays out the passes radix[begin .. end - 1] as a transform of their
+// product, their twiddles from offset on; returns the end of the table.
+std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int end,
+                    std::size_t offset) {
     // fine divides every later l; it must be even, a whole number of vectors.
-    std::size_t l = 1, offset = 0, fine = 1;
-    for (int i = 0; i < plan.count && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
-    for (int i = 0; i < plan.count; ++i) {
+    std::size_t l = 1, fine = 1;
+    for (int i = begin; i < end && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
+    for (int i = begin; i < end; ++i) {
         Stage& st = plan.stage[i];
         st.radix = radix[i];
         st.l = l;
@@ -143,44 +145,60 @@ void mixed_plan(std::size_t n, MixedPlan& plan) {
         if (has_roots(st.radix)) offset = align8(offset + 2 * st.radix);
         l *= st.radix;
     }
-    plan.tw_doubles = offset;
-    if (n >= kBlockedMin) block_passes(plan);
+    return offset;
 }
 
-namespace {
-
-// The smallest divisor of m that is at least least, or m.
-std::size_t divisor_at_least(std::size_t m, std::size_t least) {
-    for (std::size_t d = least; d < m; ++d)
+// The smallest divisor of m from least to 4 least, or 0.
+std::size_t divisor_near(std::size_t m, std::size_t least) {
+    for (std::size_t d = least; d <= 4 * least && d <= m; ++d)
         if (m % d == 0) return d;
-    return m;
+    return 0;
 }
 
 }  // namespace
 
-void block_passes(MixedPlan& plan) {
-    if (plan.count < 2) return;
-    // n1 nearest the square root of n, so that both phases' blocks are short.
-    const std::size_t n = plan.n;
-    int split = 1;
-    for (int i = 2; i < plan.count; ++i) {
-        const std::size_t l = plan.stage[i].l, best = plan.stage[split].l;
-        if (std::max(l, n / l) < std::max(best, n / best)) split = i;
+void mixed_plan(std::size_t n, MixedPlan& plan, bool blocked) {
+    plan.n = n;
+    plan.split = 0;
+    plan.n1 = plan.inter = plan.work = plan.work_points = 0;
+    plan.cols = plan.lanes = 0;
+    std::uint32_t radix[kMaxStages];
+    plan.count = n > 1 ? factorise(n, radix) : 0;
+    // n1, the product of the passes below split, nearest the square root of
+    // n, so that both phases' blocks are short.
+    int split = 0;
+    std::size_t n1 = 1, best = n;
+    for (int i = 0; blocked && i + 1 < plan.count; ++i) {
+        n1 *= radix[i];
+        if (std::max(n1, n / n1) < best) {
+            best = std::max(n1, n / n1);
+            split = i + 1;
+        }
     }
-    const std::size_t n1 = plan.stage[split].l, n2 = n / n1;
-    // Lanes of the later passes' split twiddles must lie in one run of the
-    // fine table: a block of lanes that divides it never crosses one.
-    std::size_t fine = 0;
-    for (int i = split; i < plan.count; ++i)
-        if (plan.stage[i].fine != 0) fine = plan.stage[i].fine;
-    if (fine != 0 && n1 % fine != 0) return;
+    n1 = 1;
+    for (int i = 0; i < split; ++i) n1 *= radix[i];
+    const std::size_t n2 = n / n1;
+    const std::size_t cols = split != 0 ? divisor_near(n2, kBlockRun) : 0;
+    const std::size_t lanes = split != 0 ? divisor_near(n1, kBlockRun) : 0;
+    if (cols == 0 || lanes == 0) split = 0;
+    if (split == 0) {
+        plan.tw_doubles = lay_out(plan, radix, 0, plan.count, 0);
+        return;
+    }
+    std::size_t offset = lay_out(plan, radix, 0, split, 0);
+    offset = lay_out(plan, radix, split, plan.count, offset);
     plan.split = split;
-    plan.cols = static_cast<std::uint32_t>(divisor_at_least(n2, kBlockRun));
-    plan.lanes = static_cast<std::uint32_t>(divisor_at_least(fine != 0 ? fine : n1, kBlockRun));
-    plan.work_points = std::max(plan.cols * n1, plan.lanes * n2);
-    plan.work = plan.tw_doubles;
-    plan.tw_doubles = plan.work + 2 * align8(2 * plan.work_points);
+    plan.n1 = n1;
+    plan.cols = static_cast<std::uint32_t>(cols);
+    plan.lanes = static_cast<std::uint32_t>(lanes);
+    plan.inter = offset;
+    offset = align8(offset + 2 * (n1 + n2 + lanes * n2));
+    plan.work_points = std::max(cols * n1, lanes * n2);
+    plan.work = offset;
+    plan.tw_doubles = offset + 2 * align8(2 * plan.work_points) + align8(2 * n2);
 }
+
+void mixed_plan(std::size_t n, MixedPlan& plan) { mixed_plan(n, plan, n >= kBlockedMin); }
 
 namespace {
 
@@ -196,6 +214,22 @@ void strided_copy(const double* from, std::size_t step, std::size_t count, doubl
 
 void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const double* base,
                     std::size_t base_n, std::size_t base_count) {
+    if (plan.split != 0) {
+        // W_n^(q n1 + t) = W_n2^q W_n^t for t < n1, q < n2; and the lanes'
+        // W_n^(k c) for k < lanes, c < n2, from them.
+        const std::size_t n = plan.n, n1 = plan.n1, n2 = n / n1, lanes = plan.lanes;
+        Complex* lo = reinterpret_cast<Complex*>(tw + plan.inter);
+        Complex* hi = lo + n1;
+        Complex* lane = hi + n2;
+        k.unit_roots(n, n1, lo);
+        k.unit_roots(n2, n2, hi);
+        for (std::size_t c = 0; c < n2; ++c)
+            for (std::size_t j = 0; j < lanes; ++j) {
+                const std::size_t e = j * c % n;
+                const Complex a = lo[e % n1], b = hi[e / n1];
+                lane[lanes * c + j] = {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+            }
+    }
     for (int i = 0; i < plan.count; ++i) {
         const Stage& st = plan.stage[i];
         const std::size_t r = st.radix, l = st.l, big = r * l;

@@ -31,10 +31,10 @@ MixedPlan mixed_plan(std::size_t n);
 // over a kilobyte, and copying it costs a short transform a few percent.
 void mixed_plan(std::size_t n, MixedPlan& plan);
 
-// Makes plan (plain, as mixed_plan lays it out) run its passes in blocks,
-// with working space after its twiddles; mixed_plan does so from
-// kBlockedMin points. Leaves plan plain when it has one pass.
-void block_passes(MixedPlan& plan);
+// The same in blocked phases (MixedPlan::split) or not, as mixed_plan
+// chooses from kBlockedMin points; plain when n has one pass or its phases
+// have no short blocks.
+void mixed_plan(std::size_t n, MixedPlan& plan, bool blocked);
 
 // Fills the plan's twiddle table, plan.tw_doubles doubles, for the passes that
 // do not read the constant roots (Stage::fixed). A pass whose roots are all

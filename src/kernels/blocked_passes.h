@@ -21,6 +21,7 @@
 #define TARVEX_KERNELS_BLOCKED_PASSES_H
 
 #include <cstddef>
+#include <cstring>
 
 #include "align.h"
 #include "cost_model.h"
@@ -63,97 +64,128 @@ void first_column_pass(const double* x, std::size_t n, std::size_t n1, std::size
     }
 }
 
-// Where a pass of a block of residues reads and writes: column c of run u,
-// group j, input q at in[c + in_run u + in_group j + in_q q], output p at
-// out[c + out_run u + out_group j + out_p p] (complex values).
-struct LaneSteps {
-    std::size_t in_run, in_group, in_q;
-    std::size_t out_run, out_group, out_p;
-};
-
-// W^k of pass st for columns k .. k + T::complexes - 1, which lie in one run
-// of its fine table when it has one: the same products as columns_split.
-template <class T>
-TARVEX_KERNEL typename T::V pass_twiddle(const Stage& st, const double* tw, std::size_t k) {
-    if (st.fixed != nullptr) return T::load(st.fixed + 2 * k);
-    if (st.fine == 0) return T::load(tw + st.tw + 2 * k);
-    return T::cmul(T::load(tw + st.tw + 2 * (k % st.fine)),
-                   T::broadcast_complex(tw + st.coarse + 2 * (k / st.fine)));
-}
-
-// Columns c .. c + T::complexes - 1 of one run, groups j0 .. j1 - 1, with
-// those columns' W^k w.
-template <class T, int R>
-TARVEX_KERNEL void lane_column(const double* in, double* out, const LaneSteps& d, std::size_t j0,
-                               std::size_t j1, typename T::V w, const double* roots) {
+// A length-R butterfly from src, inputs in_step apart, to dst, outputs
+// out_step apart (complex values); with twiddles wr, wi on inputs 1 .. R-1
+// when Twiddled.
+template <class T, int R, bool Twiddled>
+TARVEX_KERNEL void butterfly_steps(const double* src, std::size_t in_step, double* dst,
+                                   std::size_t out_step, const typename T::V* wr,
+                                   const typename T::V* wi, const double* roots) {
     using V = typename T::V;
     constexpr std::size_t r = R;
-    V wr[R], wi[R];
-    column_twiddles<T, R>(w, wr, wi);
-    for (std::size_t j = j0; j < j1; ++j) {
-        const double* src = in + 2 * d.in_group * j;
-        V x[R];
-        x[0] = T::load(src);
-        for (std::size_t q = 1; q < r; ++q) {
-            const V v = T::load(src + 2 * d.in_q * q);
-            x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
-        }
-        dft<T, R>(x, roots);
-        double* dst = out + 2 * d.out_group * j;
-        for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * d.out_p * p, x[p]);
+    V x[R];
+    x[0] = T::load(src);
+    for (std::size_t q = 1; q < r; ++q) {
+        const V v = T::load(src + 2 * in_step * q);
+        x[q] = Twiddled ? T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q])) : v;
     }
+    dft<T, R>(x, roots);
+    for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * out_step * p, x[p]);
 }
 
-// Groups j0 .. j1 - 1 of a pass from split on over the block of residues
-// first .. first + lanes - 1 mod stride (= n1): run u of the block is
-// column first + stride u of the pass and the lanes after it.
+// The first pass from split on, for rows k .. k + lanes - 1: the rows'
+// values y[k + k' + n1 c] times W_n^((k + k') c) = a[c] b[lanes c + k'], from
+// the whole of y, into g[k' + lanes c'] as the first pass of a transform of
+// length n2 over each row leaves them.
+template <class T, int R>
+TARVEX_KERNEL void first_row_column(const double* y, std::size_t n1, std::size_t s,
+                                    std::size_t lanes, std::size_t j, const double* a,
+                                    const double* b, const double* roots, double* g) {
+    constexpr std::size_t r = R;
+    typename T::V x[R];
+    for (std::size_t q = 0; q < r; ++q) {
+        const std::size_t c = j + s * q;
+        const auto w = T::cmul(T::broadcast_complex(a + 2 * c), T::load(b + 2 * lanes * c));
+        x[q] = T::cmul(T::load(y + 2 * n1 * c), w);
+    }
+    dft<T, R>(x, roots);
+    for (std::size_t p = 0; p < r; ++p) T::store(g + 2 * lanes * (p + r * j), x[p]);
+}
+
 template <class S, int R>
-void lane_groups(const Stage& st, const double* tw, const double* in, double* out,
-                 const LaneSteps& d, std::size_t lanes, std::size_t runs, std::size_t stride,
-                 std::size_t first, std::size_t j0, std::size_t j1) {
+void first_row_pass(const double* y, std::size_t n, std::size_t n1, std::size_t k,
+                    std::size_t lanes, const double* a, const double* b, const double* roots,
+                    double* g) {
     using N1 = typename S::Narrow;
     constexpr std::size_t w = S::complexes;
-    const double* roots = tw + st.roots;
-    for (std::size_t u = 0; u < runs; ++u) {
-        const double* src = in + 2 * d.in_run * u;
-        double* dst = out + 2 * d.out_run * u;
-        const std::size_t k = first + stride * u;
+    const std::size_t n2 = n / n1, s = n2 / R;
+    const double* rows = y + 2 * k;
+    for (std::size_t j = 0; j < s; ++j) {
+        if (j + kAhead < s)
+            for (std::size_t q = 0; q < static_cast<std::size_t>(R); ++q)
+                prefetch(rows + 2 * n1 * (j + kAhead + s * q), lanes);
         std::size_t c = 0;
         for (; c + w <= lanes; c += w)
-            lane_column<S, R>(src + 2 * c, dst + 2 * c, d, j0, j1, pass_twiddle<S>(st, tw, k + c),
-                              roots);
+            first_row_column<S, R>(rows + 2 * c, n1, s, lanes, j, a, b + 2 * c, roots, g + 2 * c);
         for (; c < lanes; ++c)
-            lane_column<N1, R>(src + 2 * c, dst + 2 * c, d, j0, j1, pass_twiddle<N1>(st, tw, k + c),
-                               roots);
+            first_row_column<N1, R>(rows + 2 * c, n1, s, lanes, j, a, b + 2 * c, roots, g + 2 * c);
     }
 }
 
-// A pass from split on over a block of lanes residues, points = lanes n2
-// values: up to kL1Points column by column, beyond it group by group, as
-// run_pass goes. A pass that reads the whole transform asks for its rows
-// ahead.
+// W^u of pass st (l > 1), for every lane.
+template <class S>
+TARVEX_KERNEL typename S::V shared_twiddle(const Stage& st, const double* tw, std::size_t u) {
+    if (st.fixed != nullptr) return S::broadcast_complex(st.fixed + 2 * u);
+    if (st.fine == 0) return S::broadcast_complex(tw + st.tw + 2 * u);
+    using N1 = typename S::Narrow;
+    double w[2];
+    N1::store(w, N1::cmul(N1::load(tw + st.tw + 2 * (u % st.fine)),
+                          N1::load(tw + st.coarse + 2 * (u / st.fine))));
+    return S::broadcast_complex(w);
+}
+
+// Groups j0 .. j1 - 1, column u, of a later pass over a block of rows held as
+// g[k' + lanes c]: all lanes take the twiddles of column u. The last pass
+// writes to to (the rows' place in y, their values n1 apart), the others
+// to out.
 template <class S, int R>
-void run_lane_pass(const Stage& st, const double* tw, const double* in, double* out,
-                   const LaneSteps& d, std::size_t lanes, std::size_t stride, std::size_t first,
-                   std::size_t points, bool strided) {
-    const std::size_t runs = st.l / stride, m = points / (R * lanes * runs);
-    if (points <= kL1Points && !strided) {
-        lane_groups<S, R>(st, tw, in, out, d, lanes, runs, stride, first, 0, m);
+TARVEX_KERNEL void row_column(const Stage& st, const double* tw, const double* in, double* out,
+                              std::size_t lanes, std::size_t points, std::size_t u, std::size_t j0,
+                              std::size_t j1, double* to, std::size_t n1) {
+    using N1 = typename S::Narrow;
+    using V = typename S::V;
+    using V1 = typename N1::V;
+    constexpr std::size_t w = S::complexes, r = R;
+    const std::size_t l = st.l, cl = lanes * l, s = points / r;
+    const double* roots = tw + st.roots;
+    const V t = shared_twiddle<S>(st, tw, u);
+    V wr[R], wi[R];
+    column_twiddles<S, R>(t, wr, wi);
+    for (std::size_t j = j0; j < j1; ++j) {
+        const double* src = in + 2 * (lanes * u + cl * j);
+        double* dst =
+            to != nullptr ? to + 2 * n1 * (u + l * r * j) : out + 2 * (lanes * u + cl * r * j);
+        const std::size_t step = to != nullptr ? n1 * l : cl;
+        std::size_t c = 0;
+        for (; c + w <= lanes; c += w)
+            butterfly_steps<S, R, true>(src + 2 * c, s, dst + 2 * c, step, wr, wi, roots);
+        if (c == lanes) continue;
+        V1 wr1[R], wi1[R];
+        column_twiddles<N1, R>(shared_twiddle<N1>(st, tw, u), wr1, wi1);
+        for (; c < lanes; ++c)
+            butterfly_steps<N1, R, true>(src + 2 * c, s, dst + 2 * c, step, wr1, wi1, roots);
+    }
+}
+
+template <class S, int R>
+void run_row_pass(const Stage& st, const double* tw, const double* in, double* out,
+                  std::size_t lanes, std::size_t points, double* to, std::size_t n1) {
+    const std::size_t l = st.l, m = points / (R * lanes * l);
+    if (points <= kL1Points) {
+        for (std::size_t u = 0; u < l; ++u)
+            row_column<S, R>(st, tw, in, out, lanes, points, u, 0, m, to, n1);
         return;
     }
-    for (std::size_t j = 0; j < m; ++j) {
-        if (strided && j + kAhead < m)
-            for (std::size_t q = 0; q < static_cast<std::size_t>(R); ++q)
-                prefetch(in + 2 * (d.in_group * (j + kAhead) + d.in_q * q), lanes);
-        lane_groups<S, R>(st, tw, in, out, d, lanes, runs, stride, first, j, j + 1);
-    }
+    for (std::size_t j = 0; j < m; ++j)
+        for (std::size_t u = 0; u < l; ++u)
+            row_column<S, R>(st, tw, in, out, lanes, points, u, j, j + 1, to, n1);
 }
 
 template <class S>
 double* run_blocked(const MixedPlan& plan, double* tw, const double* in, double* a, double* b) {
     const std::size_t n = plan.n, split = static_cast<std::size_t>(plan.split);
     const std::size_t count = static_cast<std::size_t>(plan.count);
-    const std::size_t n1 = plan.stage[split].l, n2 = n / n1;
+    const std::size_t n1 = plan.n1, n2 = n / n1;
     const std::size_t cols = plan.cols, lanes = plan.lanes;
     double* out = in == a ? b : a;
     double* g[2] = {tw + plan.work, tw + plan.work + align8(2 * plan.work_points)};
@@ -176,35 +208,43 @@ double* run_blocked(const MixedPlan& plan, double* tw, const double* in, double*
         }
     }
 
-    // Stage i of a block of residues reads the output (the first) or
-    // g[(i - split - 1) % 2], and writes g[(i - split) % 2] or the output (the
-    // last). A block of one pass goes through g: it must read all its values
-    // before it writes any.
-    const std::size_t lane_points = lanes * n2;
+    // Stage split + i of a block of rows writes g[i % 2], the last one the
+    // output; a block of one pass goes through g[0], since it must read all
+    // its values before it writes any.
+    const std::size_t row_points = lanes * n2;
+    const double* lo = tw + plan.inter;                   // W_n^t, t < n1
+    const double* hi = lo + 2 * n1;                       // W_n^(n1 q), q < n2
+    const double* lane_roots = hi + 2 * n2;               // W_n^(k' c), [c][k']
+    double* shift = g[1] + align8(2 * plan.work_points);  // W_n^(k c), c < n2
     for (std::size_t k = 0; k < n1; k += lanes) {
-        double* block = out + 2 * k;
-        for (std::size_t i = split; i < count; ++i) {
+        // k c = q n1 + t, stepped c by c.
+        for (std::size_t c = 0, q = 0, t = 0; c < n2; ++c) {
+            using N1 = typename S::Narrow;
+            N1::store(shift + 2 * c, N1::cmul(N1::load(lo + 2 * t), N1::load(hi + 2 * q)));
+            t += k;
+            if (t >= n1) {
+                t -= n1;
+                ++q;
+            }
+        }
+        const Stage& st0 = plan.stage[split];
+        with_radix(st0.radix, [&](auto r) {
+            first_row_pass<S, decltype(r)::value>(out, n, n1, k, lanes, shift, lane_roots,
+                                                  tw + st0.roots, g[0]);
+        });
+        for (std::size_t i = split + 1; i < count; ++i) {
             const Stage& st = plan.stage[i];
-            const std::size_t r = st.radix, l2 = st.l / n1, l = lanes * l2;
-            const bool first = i == split, last = i + 1 == count && !first;
-            const LaneSteps d{
-                first ? n1 : lanes, first ? n1 * l2 : l,        first ? n / r : lane_points / r,
-                last ? n1 : lanes,  last ? n1 * l2 * r : l * r, last ? n1 * l2 : l};
-            const double* from = first ? block : g[(i - split - 1) % 2];
-            double* to = last ? block : g[(i - split) % 2];
-            with_radix(st.radix, [&](auto rc) {
-                run_lane_pass<S, decltype(rc)::value>(st, tw, from, to, d, lanes, n1, k,
-                                                      lane_points, first);
+            const std::size_t from = (i - split - 1) % 2;
+            double* to = i + 1 == count ? out + 2 * k : nullptr;
+            with_radix(st.radix, [&](auto r) {
+                run_row_pass<S, decltype(r)::value>(st, tw, g[from], g[1 - from], lanes, row_points,
+                                                    to, n1);
             });
         }
-        if (count == split + 1) {
-            const double* g0 = g[0];
+        if (count == split + 1)
             for (std::size_t m = 0; m < n2; ++m)
-                for (std::size_t c = 0; c < lanes; ++c) {
-                    block[2 * (n1 * m + c)] = g0[2 * (lanes * m + c)];
-                    block[2 * (n1 * m + c) + 1] = g0[2 * (lanes * m + c) + 1];
-                }
-        }
+                std::memcpy(out + 2 * (k + n1 * m), g[0] + 2 * lanes * m,
+                            2 * lanes * sizeof(double));
     }
     return out;
 }

@@ -363,23 +363,30 @@ TARVEX_KERNEL void with_radix(std::uint32_t radix, F&& f) {
     }
 }
 
-// Every pass over the whole transform, in turn.
+// Passes first .. last - 1 of plan (a transform of n points from first on)
+// from in, in a and b in turn; returns whichever holds the result.
 template <class S>
-double* run_plain(const MixedPlan& plan, const double* tw, const double* in, double* a, double* b) {
-    const std::size_t n = plan.n;
-    if (plan.count == 0) {
-        if (in != a) std::memcpy(a, in, 2 * n * sizeof(double));
-        return a;
-    }
+double* run_stages(const MixedPlan& plan, int first, int last, const double* tw, const double* in,
+                   double* a, double* b, std::size_t n) {
     const double* src = in;
     double* dst = in == a ? b : a;
-    for (int i = 0; i < plan.count; ++i) {
+    for (int i = first; i < last; ++i) {
         const Stage& st = plan.stage[i];
         with_radix(st.radix, [&](auto r) { run_pass<S, decltype(r)::value>(st, tw, src, dst, n); });
         src = dst;
         dst = dst == a ? b : a;
     }
     return dst == a ? b : a;
+}
+
+// Every pass over the whole transform, in turn.
+template <class S>
+double* run_plain(const MixedPlan& plan, const double* tw, const double* in, double* a, double* b) {
+    if (plan.count == 0) {
+        if (in != a) std::memcpy(a, in, 2 * plan.n * sizeof(double));
+        return a;
+    }
+    return run_stages<S>(plan, 0, plan.count, tw, in, a, b, plan.n);
 }
 
 // a[k] = conj(a[k] b[k]) * c for k < count.
