@@ -28,9 +28,11 @@ constexpr std::size_t kFullTwiddlesMax = 16384;
 constexpr std::size_t kFineMax = 128;
 
 // Points from which a transform's passes run in cache-sized blocks
-// (MixedPlan::split): below it both buffers stay in the caches between
-// passes, and the plain order has no copies to pay for.
-constexpr std::size_t kBlockedMin = std::size_t{1} << 20;
+// (MixedPlan::split): below it the two buffers, 32 bytes a point, stay in a
+// 32 MiB last-level cache between passes, and the plain order, with no
+// phase of strided reads, is faster (measured on Zen 5: 2^19 points 10%
+// faster plain, 5 2^17 5% faster blocked, 2^21 30% faster blocked).
+constexpr std::size_t kBlockedMin = 5 * (std::size_t{1} << 17);
 
 // The fewest complex values a block takes from each row of the transform:
 // four 64-byte cache lines.

@@ -21,6 +21,7 @@
 #define TARVEX_KERNELS_BLOCKED_PASSES_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "align.h"
@@ -67,7 +68,7 @@ void first_column_pass(const double* x, std::size_t n, std::size_t n1, std::size
 // A length-R butterfly from src, inputs in_step apart, to dst, outputs
 // out_step apart (complex values); with twiddles wr, wi on inputs 1 .. R-1
 // when Twiddled.
-template <class T, int R, bool Twiddled>
+template <class T, int R, bool Twiddled, bool Stream = false>
 TARVEX_KERNEL void butterfly_steps(const double* src, std::size_t in_step, double* dst,
                                    std::size_t out_step, const typename T::V* wr,
                                    const typename T::V* wi, const double* roots) {
@@ -80,7 +81,12 @@ TARVEX_KERNEL void butterfly_steps(const double* src, std::size_t in_step, doubl
         x[q] = Twiddled ? T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q])) : v;
     }
     dft<T, R>(x, roots);
-    for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * out_step * p, x[p]);
+    for (std::size_t p = 0; p < r; ++p) {
+        if constexpr (Stream)
+            T::stream(dst + 2 * out_step * p, x[p]);
+        else
+            T::store(dst + 2 * out_step * p, x[p]);
+    }
 }
 
 // The first pass from split on, for rows k .. k + lanes - 1: the rows'
@@ -156,6 +162,15 @@ TARVEX_KERNEL void row_column(const Stage& st, const double* tw, const double* i
         double* dst =
             to != nullptr ? to + 2 * n1 * (u + l * r * j) : out + 2 * (lanes * u + cl * r * j);
         const std::size_t step = to != nullptr ? n1 * l : cl;
+        // The results go past the caches, where they are whole vectors at
+        // aligned places: they are read again only after the whole
+        // transform, and every line is written whole.
+        if (to != nullptr && lanes % w == 0 &&
+            reinterpret_cast<std::uintptr_t>(to) % sizeof(V) == 0) {
+            for (std::size_t c = 0; c < lanes; c += w)
+                butterfly_steps<S, R, true, true>(src + 2 * c, s, dst + 2 * c, step, wr, wi, roots);
+            continue;
+        }
         std::size_t c = 0;
         for (; c + w <= lanes; c += w)
             butterfly_steps<S, R, true>(src + 2 * c, s, dst + 2 * c, step, wr, wi, roots);
@@ -246,6 +261,7 @@ double* run_blocked(const MixedPlan& plan, double* tw, const double* in, double*
                 std::memcpy(out + 2 * (k + n1 * m), g[0] + 2 * lanes * m,
                             2 * lanes * sizeof(double));
     }
+    S::store_fence();
     return out;
 }
 
