@@ -46,46 +46,54 @@ TARVEX_KERNEL void prefetch(const double* p, std::size_t count) {
 #endif
 }
 
+// The first vector of each step over a block of count columns or rows
+// (count >= S::complexes): where count is not a whole number of vectors, the
+// last vector overlaps the one before it and computes some of the same
+// values again, with the same operations, so that no code for a tail is
+// needed.
+template <class S>
+TARVEX_KERNEL std::size_t lane_at(std::size_t c, std::size_t count) {
+    return c + S::complexes <= count ? c : count - S::complexes;
+}
+
 // The first pass of the block of columns c .. c + cols - 1: from the whole
 // input x, into g as the first pass over the gathered columns would write it.
 template <class S, int R>
 void first_column_pass(const double* x, std::size_t n, std::size_t n1, std::size_t c,
                        std::size_t cols, const double* roots, double* g) {
-    using N1 = typename S::Narrow;
-    constexpr std::size_t w = S::complexes, r = R;
+    constexpr std::size_t r = R;
     const std::size_t n2 = n / n1, s = n / r, groups = n1 / r;
     for (std::size_t v = 0; v < groups; ++v) {
         const double* src = x + 2 * (c + n2 * v);
         if (v + kAhead < groups)
             for (std::size_t q = 0; q < r; ++q) prefetch(src + 2 * (n2 * kAhead + s * q), cols);
         double* dst = g + 2 * r * cols * v;
-        std::size_t k = 0;
-        for (; k + w <= cols; k += w) butterfly_first<S, R>(src, dst, k, s, roots);
-        for (; k < cols; ++k) butterfly_first<N1, R>(src, dst, k, s, roots);
+        for (std::size_t k = 0; k < cols; k += S::complexes)
+            butterfly_first<S, R>(src, dst, lane_at<S>(k, cols), s, roots);
     }
 }
 
 // A length-R butterfly from src, inputs in_step apart, to dst, outputs
-// out_step apart (complex values); with twiddles wr, wi on inputs 1 .. R-1
-// when Twiddled.
-template <class T, int R, bool Twiddled, bool Stream = false>
+// out_step apart (complex values), stored past the caches when stream; with
+// twiddles wr, wi on inputs 1 .. R-1.
+template <class S, int R>
 TARVEX_KERNEL void butterfly_steps(const double* src, std::size_t in_step, double* dst,
-                                   std::size_t out_step, const typename T::V* wr,
-                                   const typename T::V* wi, const double* roots) {
-    using V = typename T::V;
+                                   std::size_t out_step, const typename S::V* wr,
+                                   const typename S::V* wi, const double* roots, bool stream) {
+    using V = typename S::V;
     constexpr std::size_t r = R;
     V x[R];
-    x[0] = T::load(src);
+    x[0] = S::load(src);
     for (std::size_t q = 1; q < r; ++q) {
-        const V v = T::load(src + 2 * in_step * q);
-        x[q] = Twiddled ? T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q])) : v;
+        const V v = S::load(src + 2 * in_step * q);
+        x[q] = S::mul_add(v, wr[q], S::mul(S::swap(v), wi[q]));
     }
-    dft<T, R>(x, roots);
+    dft<S, R>(x, roots);
     for (std::size_t p = 0; p < r; ++p) {
-        if constexpr (Stream)
-            T::stream(dst + 2 * out_step * p, x[p]);
+        if (stream)
+            S::stream(dst + 2 * out_step * p, x[p]);
         else
-            T::store(dst + 2 * out_step * p, x[p]);
+            S::store(dst + 2 * out_step * p, x[p]);
     }
 }
 
@@ -93,38 +101,29 @@ TARVEX_KERNEL void butterfly_steps(const double* src, std::size_t in_step, doubl
 // values y[k + k' + n1 c] times W_n^((k + k') c) = a[c] b[lanes c + k'], from
 // the whole of y, into g[k' + lanes c'] as the first pass of a transform of
 // length n2 over each row leaves them.
-template <class T, int R>
-TARVEX_KERNEL void first_row_column(const double* y, std::size_t n1, std::size_t s,
-                                    std::size_t lanes, std::size_t j, const double* a,
-                                    const double* b, const double* roots, double* g) {
-    constexpr std::size_t r = R;
-    typename T::V x[R];
-    for (std::size_t q = 0; q < r; ++q) {
-        const std::size_t c = j + s * q;
-        const auto w = T::cmul(T::broadcast_complex(a + 2 * c), T::load(b + 2 * lanes * c));
-        x[q] = T::cmul(T::load(y + 2 * n1 * c), w);
-    }
-    dft<T, R>(x, roots);
-    for (std::size_t p = 0; p < r; ++p) T::store(g + 2 * lanes * (p + r * j), x[p]);
-}
-
 template <class S, int R>
 void first_row_pass(const double* y, std::size_t n, std::size_t n1, std::size_t k,
                     std::size_t lanes, const double* a, const double* b, const double* roots,
                     double* g) {
-    using N1 = typename S::Narrow;
-    constexpr std::size_t w = S::complexes;
-    const std::size_t n2 = n / n1, s = n2 / R;
+    constexpr std::size_t r = R;
+    const std::size_t n2 = n / n1, s = n2 / r;
     const double* rows = y + 2 * k;
     for (std::size_t j = 0; j < s; ++j) {
         if (j + kAhead < s)
-            for (std::size_t q = 0; q < static_cast<std::size_t>(R); ++q)
+            for (std::size_t q = 0; q < r; ++q)
                 prefetch(rows + 2 * n1 * (j + kAhead + s * q), lanes);
-        std::size_t c = 0;
-        for (; c + w <= lanes; c += w)
-            first_row_column<S, R>(rows + 2 * c, n1, s, lanes, j, a, b + 2 * c, roots, g + 2 * c);
-        for (; c < lanes; ++c)
-            first_row_column<N1, R>(rows + 2 * c, n1, s, lanes, j, a, b + 2 * c, roots, g + 2 * c);
+        for (std::size_t i = 0; i < lanes; i += S::complexes) {
+            const std::size_t e = lane_at<S>(i, lanes);
+            typename S::V x[R];
+            for (std::size_t q = 0; q < r; ++q) {
+                const std::size_t c = j + s * q;
+                const auto w =
+                    S::cmul(S::broadcast_complex(a + 2 * c), S::load(b + 2 * (lanes * c + e)));
+                x[q] = S::cmul(S::load(rows + 2 * (n1 * c + e)), w);
+            }
+            dft<S, R>(x, roots);
+            for (std::size_t p = 0; p < r; ++p) S::store(g + 2 * (lanes * (p + r * j) + e), x[p]);
+        }
     }
 }
 
@@ -140,60 +139,44 @@ TARVEX_KERNEL typename S::V shared_twiddle(const Stage& st, const double* tw, st
     return S::broadcast_complex(w);
 }
 
-// Groups j0 .. j1 - 1, column u, of a later pass over a block of rows held as
+// Group j, column u, of a later pass over a block of rows held as
 // g[k' + lanes c]: all lanes take the twiddles of column u. The last pass
 // writes to to (the rows' place in y, their values n1 apart), the others
 // to out.
 template <class S, int R>
 TARVEX_KERNEL void row_column(const Stage& st, const double* tw, const double* in, double* out,
-                              std::size_t lanes, std::size_t points, std::size_t u, std::size_t j0,
-                              std::size_t j1, double* to, std::size_t n1) {
-    using N1 = typename S::Narrow;
+                              std::size_t lanes, std::size_t points, std::size_t u, std::size_t j,
+                              double* to, std::size_t n1) {
     using V = typename S::V;
-    using V1 = typename N1::V;
     constexpr std::size_t w = S::complexes, r = R;
     const std::size_t l = st.l, cl = lanes * l, s = points / r;
     const double* roots = tw + st.roots;
-    const V t = shared_twiddle<S>(st, tw, u);
     V wr[R], wi[R];
-    column_twiddles<S, R>(t, wr, wi);
-    for (std::size_t j = j0; j < j1; ++j) {
-        const double* src = in + 2 * (lanes * u + cl * j);
-        double* dst =
-            to != nullptr ? to + 2 * n1 * (u + l * r * j) : out + 2 * (lanes * u + cl * r * j);
-        const std::size_t step = to != nullptr ? n1 * l : cl;
-        // The results go past the caches, where they are whole vectors at
-        // aligned places: they are read again only after the whole
-        // transform, and every line is written whole.
-        if (to != nullptr && lanes % w == 0 &&
-            reinterpret_cast<std::uintptr_t>(to) % sizeof(V) == 0) {
-            for (std::size_t c = 0; c < lanes; c += w)
-                butterfly_steps<S, R, true, true>(src + 2 * c, s, dst + 2 * c, step, wr, wi, roots);
-            continue;
-        }
-        std::size_t c = 0;
-        for (; c + w <= lanes; c += w)
-            butterfly_steps<S, R, true>(src + 2 * c, s, dst + 2 * c, step, wr, wi, roots);
-        if (c == lanes) continue;
-        V1 wr1[R], wi1[R];
-        column_twiddles<N1, R>(shared_twiddle<N1>(st, tw, u), wr1, wi1);
-        for (; c < lanes; ++c)
-            butterfly_steps<N1, R, true>(src + 2 * c, s, dst + 2 * c, step, wr1, wi1, roots);
+    column_twiddles<S, R>(shared_twiddle<S>(st, tw, u), wr, wi);
+    const double* src = in + 2 * (lanes * u + cl * j);
+    double* dst =
+        to != nullptr ? to + 2 * n1 * (u + l * r * j) : out + 2 * (lanes * u + cl * r * j);
+    const std::size_t step = to != nullptr ? n1 * l : cl;
+    // The last pass's results go past the caches where they are whole
+    // vectors at aligned places: they are read again only after the whole
+    // transform, and every line is written whole.
+    const bool stream =
+        to != nullptr && lanes % w == 0 && reinterpret_cast<std::uintptr_t>(to) % sizeof(V) == 0;
+    for (std::size_t c = 0; c < lanes; c += w) {
+        const std::size_t e = 2 * lane_at<S>(c, lanes);
+        butterfly_steps<S, R>(src + e, s, dst + e, step, wr, wi, roots, stream);
     }
 }
 
+// A later pass over a block of rows, group by group in the order of memory:
+// a block holds more than the first-level cache.
 template <class S, int R>
 void run_row_pass(const Stage& st, const double* tw, const double* in, double* out,
                   std::size_t lanes, std::size_t points, double* to, std::size_t n1) {
     const std::size_t l = st.l, m = points / (R * lanes * l);
-    if (points <= kL1Points) {
-        for (std::size_t u = 0; u < l; ++u)
-            row_column<S, R>(st, tw, in, out, lanes, points, u, 0, m, to, n1);
-        return;
-    }
     for (std::size_t j = 0; j < m; ++j)
         for (std::size_t u = 0; u < l; ++u)
-            row_column<S, R>(st, tw, in, out, lanes, points, u, j, j + 1, to, n1);
+            row_column<S, R>(st, tw, in, out, lanes, points, u, j, to, n1);
 }
 
 template <class S>
