@@ -58,6 +58,10 @@ double rader_cost(std::size_t conv, std::size_t p);
 // cofactor-point DFTs (n = cofactor p).
 double rader_group_cost(std::size_t conv, std::size_t p, std::size_t cofactor);
 
+// true when those cofactor-point DFTs are cheaper as mixed-radix transforms
+// than as direct sums.
+bool mixed_group_dfts(std::size_t p, std::size_t cofactor);
+
 }  // namespace tarvex
 
 #endif

@@ -24,6 +24,7 @@
 
 #include "align.h"
 #include "bluestein.h"
+#include "cost_model.h"
 #include "kernels.h"
 #include "mixed_radix.h"
 #include "number_theory.h"
@@ -41,7 +42,7 @@ namespace {
 // the real transforms; the twiddles of the half-length transform; the powers
 // g^d mod p as 32-bit values (generator_powers). For q >= 2, also the q
 // sequences u_a, later the bins; and the q-th roots of unity with room for a
-// q-point DFT.
+// q-point DFT, and that DFT's twiddles when it is a mixed-radix transform.
 struct Layout {
     std::size_t part, table, tw, perm, samples, roots, total;
 };
@@ -57,7 +58,10 @@ Layout layout(const RaderPlan& plan, std::size_t q) {
         align8(static_cast<std::uint64_t>(kPowerChains * power_run((plan.p - 1) / 2) + 1) / 2);
     const std::uint64_t parts = 2 * (group != 0 ? group : 1) + 2;
     const std::uint64_t samples = group != 0 ? align8(group * p + 2) : 0;
-    const std::uint64_t roots = align8(8 * group);
+    // With mixed-radix q-point DFTs, their twiddles after the roots.
+    const std::uint64_t dft =
+        group != 0 && mixed_group_dfts(plan.p, q) ? mixed_plan(q).tw_doubles : 0;
+    const std::uint64_t roots = align8(8 * group) + dft;
     const std::uint64_t total =
         parts * part + table + plan.half.tw_doubles + perm + samples + roots;
     if (total > SIZE_MAX / sizeof(double)) return lay;
@@ -197,7 +201,15 @@ double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, 
         if (a == 0) c0 = cf;
     }
     k.unit_roots(q, q, reinterpret_cast<Complex*>(w));
-    combine_sequences(c0, 2 * t.stride, u0, sum, w, q, p, t.perm, w + 2 * q, u);
+    MixedPlan dft;
+    double* dft_tw = w + 8 * q;
+    const bool mixed = mixed_group_dfts(p, q);
+    if (mixed) {
+        mixed_plan(q, dft);
+        mixed_twiddles(k, dft, dft_tw);
+    }
+    combine_sequences(k, c0, 2 * t.stride, u0, sum, w, q, p, t.perm, mixed ? &dft : nullptr, dft_tw,
+                      w + 2 * q, u);
     return u;  // the u_a are spent
 }
 

@@ -85,13 +85,14 @@ TEST_P(LargeLength, CircularShiftTurnsOnlyThePhases) {
 }
 
 // A prime above the small radices, a large power of two, a large smooth
-// length, a large prime, three times a large prime, and two lengths whose
-// passes run in blocked phases (2^21, and 5^9 in blocks of 25).
+// length, a large prime, three times a large prime, a large prime times a
+// long cofactor (624 x 257), and two lengths whose passes run in blocked
+// phases (2^21, and 5^9 in blocks of 25).
 INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, LargeLength,
                          ::testing::Values(std::size_t{65537}, std::size_t{1} << 20,
                                            std::size_t{1000000}, std::size_t{1000003},
-                                           std::size_t{196611}, std::size_t{1} << 21,
-                                           std::size_t{1953125}),
+                                           std::size_t{196611}, std::size_t{160368},
+                                           std::size_t{1} << 21, std::size_t{1953125}),
                          [](const auto& p) { return length_name(p.param); });
 
 }  // namespace
