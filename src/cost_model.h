@@ -35,8 +35,10 @@ constexpr std::size_t kFineMax = 128;
 constexpr std::size_t kBlockedMin = 5 * (std::size_t{1} << 17);
 
 // The fewest complex values a block takes from each row of the transform:
-// four 64-byte cache lines.
-constexpr std::size_t kBlockRun = 16;
+// eight 64-byte cache lines, read together, where the rows are pages apart
+// (on Zen 5, 32 against 16: 2^22 samples 10% faster, 3 2^20 13%; 64 gained
+// little more for twice the working space).
+constexpr std::size_t kBlockRun = 32;
 
 // The cost of a method that cannot serve a length (its sizes do not fit).
 constexpr double kUnaffordable = 1e300;

@@ -178,9 +178,10 @@ void mixed_plan(std::size_t n, MixedPlan& plan, bool blocked) {
     n1 = 1;
     for (int i = 0; i < split; ++i) n1 *= radix[i];
     const std::size_t n2 = n / n1;
-    const std::size_t cols = split != 0 ? divisor_near(n2, kBlockRun) : 0;
-    const std::size_t lanes = split != 0 ? divisor_near(n1, kBlockRun) : 0;
-    if (cols == 0 || lanes == 0) split = 0;
+    // Each phase has two passes or more, and blocks of runs near kBlockRun.
+    const std::size_t cols = split >= 2 ? divisor_near(n2, kBlockRun) : 0;
+    const std::size_t lanes = split >= 2 ? divisor_near(n1, kBlockRun) : 0;
+    if (cols == 0 || lanes == 0 || plan.count - split < 2) split = 0;
     if (split == 0) {
         plan.tw_doubles = lay_out(plan, radix, 0, plan.count, 0);
         return;

@@ -2,27 +2,25 @@
 // written once against a vector layer S like radix_passes.h, and run_mixed,
 // the kernel table's entry to every plan.
 //
-// With n = n1 n2 and n1 the product of the radices below split, the Stockham
-// passes fall into two phases whose blocks are independent:
-// - below split, the transform of length n1 of each column c < n2, the values
-//   x[c + n2 t]. The passes of cols columns, as if gathered into
-//   g[c' + cols t], are the same passes with the same twiddles over a
-//   transform of cols n1 points, and they leave the columns' results side by
-//   side, at [n1 c, n1 (c + cols)) of the output.
-// - from split on, each residue k mod n1: a pass reads and writes only the
-//   values at k + n1 m. Those of lanes residues, as if gathered into
-//   g[k' + lanes m], take the same passes with l and s lanes / n1 times
-//   theirs, where column k' + lanes u of the block is column k + k' + n1 u of
-//   the whole pass and takes its twiddle.
+// The four-step order, with n = n1 n2 and n1 the product of the radices below
+// split: X[k + n1 m] = sum_c W_n2^(c m) W_n^(c k) y_c[k], where y_c is the
+// length-n1 transform of the column x[c + n2 t], t < n1.
+// - Columns: the passes below split over cols columns, as if gathered into
+//   g[c' + cols t], are the Stockham passes of a transform of cols n1 points
+//   with the twiddles of length n1; they leave y_c at [n1 c, n1 (c + 1)).
+// - Rows: for lanes residues k at a time, the rows y_c[k] W_n^(c k), c < n2,
+//   as if gathered into g[k' + lanes c], take the passes from split on, a
+//   transform of length n2 whose twiddles every lane shares; the product by
+//   W_n^(c k) is the first pass's, and the last pass writes X[k + n1 m].
 // A block's first pass reads the transform where it lies, its passes run in
-// two buffers of the working space, and its last pass writes the transform
-// where the plain order puts it; the output is the same, bit for bit.
+// two buffers of the working space, which a second-level cache holds, and
+// its last pass writes the transform in place: the whole transform is read
+// and written twice, where the plain order does so once per pass.
 #ifndef TARVEX_KERNELS_BLOCKED_PASSES_H
 #define TARVEX_KERNELS_BLOCKED_PASSES_H
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "align.h"
 #include "cost_model.h"
@@ -194,8 +192,7 @@ double* run_blocked(const MixedPlan& plan, double* tw, const double* in, double*
         double* block = out + 2 * n1 * c;
         const Stage& st0 = plan.stage[0];
         with_radix(st0.radix, [&](auto r) {
-            first_column_pass<S, decltype(r)::value>(in, n, n1, c, cols, tw + st0.roots,
-                                                     split == 1 ? block : g[0]);
+            first_column_pass<S, decltype(r)::value>(in, n, n1, c, cols, tw + st0.roots, g[0]);
         });
         for (std::size_t i = 1; i < split; ++i) {
             const Stage& st = plan.stage[i];
@@ -207,8 +204,8 @@ double* run_blocked(const MixedPlan& plan, double* tw, const double* in, double*
     }
 
     // Stage split + i of a block of rows writes g[i % 2], the last one the
-    // output; a block of one pass goes through g[0], since it must read all
-    // its values before it writes any.
+    // output. Each phase has two passes or more (mixed_plan), so a block's
+    // first pass reads its values before its last writes them.
     const std::size_t row_points = lanes * n2;
     const double* lo = tw + plan.inter;                   // W_n^t, t < n1
     const double* hi = lo + 2 * n1;                       // W_n^(n1 q), q < n2
@@ -239,10 +236,6 @@ double* run_blocked(const MixedPlan& plan, double* tw, const double* in, double*
                                                     to, n1);
             });
         }
-        if (count == split + 1)
-            for (std::size_t m = 0; m < n2; ++m)
-                std::memcpy(out + 2 * (k + n1 * m), g[0] + 2 * lanes * m,
-                            2 * lanes * sizeof(double));
     }
     S::store_fence();
     return out;

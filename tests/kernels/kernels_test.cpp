@@ -425,15 +425,14 @@ Transformed transform(const Path& p, const std::vector<double>& x, bool blocked,
 
 // The long transforms' blocked order (columns, then rows after their
 // twiddles) gives the plain order's transform within the error bound of
-// either, for lengths that reach each radix, blocks of lanes that are not a
-// whole number of vectors (5^6: 25 lanes), phases of one pass (19 x 19, 16 x 23),
-// and the input in place or apart. Against a direct long-double DFT for the
-// shorter ones.
+// either, for lengths that reach every radix in a blocked phase, blocks that
+// are not a whole number of vectors (5^6 in blocks of 125), and the input in
+// place or apart. Against a direct long-double DFT for the shorter ones.
 TEST(BlockedPasses, MatchThePlainOrderAndTheDirectTransform) {
     const long double pi = 3.141592653589793238462643383279502884L;
     for (const Path& p : paths()) {
         for (std::size_t n :
-             {361u, 368u, 4096u, 6144u, 15625u, 28350u, 9724u, 4232u, 2187u, 131072u}) {
+             {1248u, 2720u, 3040u, 3680u, 4096u, 5346u, 6144u, 15625u, 28350u, 123200u, 131072u}) {
             std::mt19937_64 gen(n);
             std::uniform_real_distribution<double> u(-1.0, 1.0);
             std::vector<double> x(2 * n);
