@@ -148,9 +148,15 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
     return offset;
 }
 
-// The smallest divisor of m from least to 4 least, or 0.
-std::size_t divisor_near(std::size_t m, std::size_t least) {
-    for (std::size_t d = least; d <= 4 * least && d <= m; ++d)
+// A divisor of m near kBlockRun: the smallest up to twice it, else the
+// largest down to half of it, else the smallest up to four times it; 0 when
+// there is none. Blocks much wider than kBlockRun outgrow the cache.
+std::size_t block_run(std::size_t m) {
+    for (std::size_t d = kBlockRun; d <= 2 * kBlockRun; ++d)
+        if (m % d == 0) return d;
+    for (std::size_t d = kBlockRun - 1; d >= kBlockRun / 2; --d)
+        if (m % d == 0) return d;
+    for (std::size_t d = 2 * kBlockRun + 1; d <= 4 * kBlockRun; ++d)
         if (m % d == 0) return d;
     return 0;
 }
@@ -179,8 +185,8 @@ void mixed_plan(std::size_t n, MixedPlan& plan, bool blocked) {
     for (int i = 0; i < split; ++i) n1 *= radix[i];
     const std::size_t n2 = n / n1;
     // Each phase has two passes or more, and blocks of runs near kBlockRun.
-    const std::size_t cols = split >= 2 ? divisor_near(n2, kBlockRun) : 0;
-    const std::size_t lanes = split >= 2 ? divisor_near(n1, kBlockRun) : 0;
+    const std::size_t cols = split >= 2 ? block_run(n2) : 0;
+    const std::size_t lanes = split >= 2 ? block_run(n1) : 0;
     if (cols == 0 || lanes == 0 || plan.count - split < 2) split = 0;
     if (split == 0) {
         plan.tw_doubles = lay_out(plan, radix, 0, plan.count, 0);
