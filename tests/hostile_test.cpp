@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tarvex.h"
+#include "under_valgrind.h"
 
 #if defined(_WIN32)
 #include <float.h>
@@ -143,15 +144,22 @@ Result reference(const std::vector<double>& x, std::uint32_t removed, std::int32
 }
 
 // Lengths around the vector widths and unrolling factors, and lengths that
-// take each way of transforming: radix passes, odd and even, and padded
-// transforms for odd primes (127, 4099) and twice a prime (74, 514).
-const std::size_t kLengths[] = {1,   2,   3,   4,   5,    7,    8,    9,    15,  16,  17,
-                                31,  32,  33,  63,  64,   65,   74,   100,  127, 128, 129,
-                                255, 256, 257, 514, 1000, 1024, 1025, 4096, 4099};
+// take each way of transforming: radix passes, odd and even, padded
+// transforms for odd primes (127, 4099) and twice a prime (74, 514), a large
+// prime with a long cofactor (4305 = 105 x 41), and, but under valgrind,
+// which takes it far too long, radix passes in blocked phases, whose first
+// pass reads the samples in place (1310720).
+std::vector<std::size_t> lengths() {
+    std::vector<std::size_t> n = {1,   2,   3,   4,   5,    7,    8,    9,    15,   16,  17,
+                                  31,  32,  33,  63,  64,   65,   74,   100,  127,  128, 129,
+                                  255, 256, 257, 514, 1000, 1024, 1025, 4096, 4099, 4305};
+    if (!tarvex_test::under_valgrind()) n.push_back(1310720);
+    return n;
+}
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
     for (Edge edge : {Edge::end, Edge::start}) {
-        for (std::size_t n : kLengths) {
+        for (std::size_t n : lengths()) {
             const std::uint32_t removed = n > 3 ? 3 : 0;
             const std::size_t nos = n - removed;
             const std::vector<double> x = noise(n);
@@ -191,7 +199,7 @@ TEST(HostileCaller, DroppedSamplesNeverReachTheResult) {
 }
 
 TEST(HostileCaller, ArraysOffsetByOneDoubleGiveTheSameResult) {
-    for (std::size_t n : kLengths) {
+    for (std::size_t n : lengths()) {
         const std::vector<double> x = noise(n, 7);
         // Room for a 64-byte aligned start and one double past it.
         std::vector<double> xs(n + 9), ss(n + 9), fs(n + 9);
