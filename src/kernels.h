@@ -32,11 +32,24 @@ constexpr std::size_t power_run(std::size_t h) {
 struct Kernels {
     const char* name;
 
+    // Whether the set's multiply-adds round once. Sets that agree on it and
+    // on radix8 give the same bits for every call; the others differ only by
+    // rounding.
+    bool fused;
+
+    // Whether the set's plans take radix-8 passes throughout a long power of
+    // two (mixed_plan), where the others take radix-4 ones after the first:
+    // a set with 32 vector registers holds a later radix-8 pass's twiddles.
+    bool radix8;
+
     // Transforms plan.n complex values (interleaved re, im) from in, using a
     // and b (plan.n complex each, distinct, either may be in) in turn, with
     // the table tw of plan.tw_doubles doubles whose twiddles mixed_twiddles
-    // filled (a blocked plan works in the rest of it); returns a or b,
-    // whichever holds the result. in is not written unless it is a or b.
+    // filled (a blocked plan, MixedPlan::split, works in the rest of it);
+    // returns a or b, whichever holds the result. in is read only by the
+    // first pass, and not written unless it is a or b. A plain plan's pass
+    // whose input and output are the same positions (the last of a plan) may
+    // run in place: a = b = in.
     double* (*run_mixed)(const MixedPlan& plan, double* tw, const double* in, double* a, double* b);
 
     // a[k] = conj(a[k] b[k]) * c for k < count complex values.
@@ -50,7 +63,8 @@ struct Kernels {
     // The spectrum step of Rader's real correlation: yz and rz hold the
     // length-m/2 transforms of y and r taken in pairs (y[2j] + i y[2j+1]);
     // w[k] = W_m^k for k <= m/4. Writes to out (m/2 complex values, apart
-    // from both) the spectrum of their correlation, packed back into
+    // from both, or either of them itself: each value is read before its
+    // place is written) the spectrum of their correlation, packed back into
     // half-length form and stored as conj(P) / m, so that the forward
     // half-length transform of it gives conj(c[2j] + i c[2j+1]) / 2.
     void (*correlation_spectrum)(const double* yz, const double* rz, std::size_t m, const double* w,
@@ -61,6 +75,15 @@ struct Kernels {
     // past h too). g is small (g p < 2^53) and p < 2^31.
     void (*generator_powers)(std::uint64_t g, std::uint64_t p, std::size_t h, std::uint32_t* perm);
 
+    // The last step of the real transform of an odd length r m (odd_real.h):
+    // from z, holding the transforms of the (r-1)/2 pairs of decimated
+    // sequences (m values each) and after them the half spectrum of the last
+    // sequence ((m+1)/2 values), writes the bins 0 .. (r m - 1)/2 in place.
+    // r is an odd prime up to kMaxRadix; w[t] = e^(-2 pi i t / (r m)) for
+    // t <= (m-1)/2; roots holds cos and sin of 2 pi t / r, t < r, interleaved.
+    void (*odd_real_combine)(std::uint32_t r, std::size_t m, const double* w, const double* roots,
+                             double* z);
+
     // Writes all nos bins of spectrum and frequency from half[0 .. nos/2],
     // the transform of nos real samples; bin k > nos/2 is the conjugate of
     // bin nos - k. When spectrum and frequency are one array, it ends up
@@ -70,16 +93,25 @@ struct Kernels {
 
     // The same from the packed form of an even nos: z[0 .. nos/2 - 1], the
     // nos/2-point transform of x[2j] + i x[2j+1], and roots[k] =
-    // e^(-2 pi i k / nos) for k <= nos/4.
+    // e^(-2 pi i k / nos) for k <= nos/4. With frequency null, writes the
+    // spectrum alone.
     void (*write_packed_bins)(const Complex* z, const Complex* roots, std::uint32_t nos,
                               double samplingFrequency, SpectrumKind kind, double* spectrum,
                               double* frequency);
+
+    // The same when z is frequency itself, and roots apart from the outputs
+    // or roots + 1 at spectrum + nos/2 (nos >= 256): each place is written
+    // only once what lies there has been read.
+    void (*write_packed_shared)(const Complex* z, const Complex* roots, std::uint32_t nos,
+                                double samplingFrequency, SpectrumKind kind, double* spectrum,
+                                double* frequency);
 };
 
 // One instance per instruction set (kernels/*.cpp). Run one only where
 // runs_here (cpu.h) says the processor can.
 extern const Kernels baseline_kernels;  // x86-64 baseline, or SSE2 on 32-bit x86
 extern const Kernels avx2_kernels;      // AVX2 and FMA
+extern const Kernels avx512_kernels;    // AVX-512 F, DQ and VL, with AVX2 and FMA
 
 }  // namespace tarvex
 

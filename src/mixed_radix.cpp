@@ -34,7 +34,7 @@ bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 // own for little work, leaves that two its partner, for a radix-4 pass. An
 // even pass goes first so that every later pass has an even l, which the
 // two-wide vector kernels need to run without a tail.
-int factorise(std::size_t n, std::uint32_t* radix) {
+int factorise(std::size_t n, std::uint32_t* radix, bool radix8) {
     const std::size_t whole = n;
     int count = 0;
     int twos = 0;
@@ -55,7 +55,13 @@ int factorise(std::size_t n, std::uint32_t* radix) {
     const auto power_passes = [](int t) { return t <= 3 ? (t > 0 ? 1 : 0) : (t - 2) / 2 + 1; };
     if (power_passes(twos - tens - fourteens) == power_passes(twos)) tens = fourteens = 0;
     twos -= tens + fourteens;
-    if (twos == 1) {
+    if (radix8 && whole >= kRadix8Min && twos >= 6) {
+        // 8^a 4^b with b <= 2.
+        int fours = twos % 3 == 1 ? 2 : twos % 3 == 2 ? 1 : 0;
+        for (int e = (twos - 2 * fours) / 3; e > 0; --e) radix[count++] = 8;
+        for (; fours > 0; --fours) radix[count++] = 4;
+        twos = 0;
+    } else if (twos == 1) {
         radix[count++] = 2;
         twos = 0;
     } else if (twos % 2 == 1) {
@@ -105,9 +111,9 @@ bool mixed_supported(std::size_t n) {
 
 bool mixed_dedicated(std::size_t n) { return n != 0 && strip_dedicated(n) == 1; }
 
-MixedPlan mixed_plan(std::size_t n) {
+MixedPlan mixed_plan(const Kernels& k, std::size_t n) {
     MixedPlan plan;
-    mixed_plan(n, plan);
+    mixed_plan(k, n, plan);
     return plan;
 }
 
@@ -127,10 +133,10 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
         st.tw = offset;
         st.fine = 0;
         st.coarse = 0;
-        // A pass of radix 4 or more wants W_big^k for k < l <= big/4, which
-        // the constants hold for the short powers of two.
+        // The passes of a short power of two read every twiddle, correctly
+        // rounded, from the constant circle.
         const std::size_t big = l * radix[i];
-        st.fixed = l > 1 && 4 * l <= big ? fixed_roots(big) : nullptr;
+        st.fixed = l > 1 ? fixed_roots(big) : nullptr;
         if (st.fixed != nullptr) {
             // nothing to lay out
         } else if (l > kFullTwiddlesMax && fine % 2 == 0) {
@@ -163,13 +169,14 @@ std::size_t block_run(std::size_t m) {
 
 }  // namespace
 
-void mixed_plan(std::size_t n, MixedPlan& plan, bool blocked) {
+void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan, bool blocked) {
     plan.n = n;
+    plan.classes = 1;
     plan.split = 0;
     plan.n1 = plan.inter = plan.work = plan.work_points = 0;
     plan.cols = plan.lanes = 0;
     std::uint32_t radix[kMaxStages];
-    plan.count = n > 1 ? factorise(n, radix) : 0;
+    plan.count = n > 1 ? factorise(n, radix, k.radix8) : 0;
     // n1, the product of the passes below split, nearest the square root of
     // n, so that both phases' blocks are short.
     int split = 0;
@@ -205,7 +212,9 @@ void mixed_plan(std::size_t n, MixedPlan& plan, bool blocked) {
     plan.tw_doubles = offset + 2 * align8(2 * plan.work_points) + align8(2 * n2);
 }
 
-void mixed_plan(std::size_t n, MixedPlan& plan) { mixed_plan(n, plan, n >= kBlockedMin); }
+void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan) {
+    mixed_plan(k, n, plan, n >= kBlockedMin);
+}
 
 namespace {
 

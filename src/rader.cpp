@@ -47,7 +47,14 @@ struct Layout {
     std::size_t part, table, tw, perm, samples, roots, total;
 };
 
-Layout layout(const RaderPlan& plan, std::size_t q) {
+// Twiddle doubles of the mixed-radix q-point DFTs of a group of q
+// correlations of length p with the kernels k, or 0 when it takes direct sums.
+std::size_t group_dft_doubles(const Kernels& k, std::size_t p, std::size_t q) {
+    return q > 1 && mixed_group_dfts(p, q) ? mixed_plan(k, q).tw_doubles : 0;
+}
+
+// dft: group_dft_doubles of the group.
+Layout layout(const RaderPlan& plan, std::size_t q, std::size_t dft) {
     Layout lay{};
     if (plan.conv == 0) return lay;
     const std::uint64_t m = plan.conv, p = plan.p, group = q > 1 ? q : 0;
@@ -59,9 +66,7 @@ Layout layout(const RaderPlan& plan, std::size_t q) {
     const std::uint64_t parts = 2 * (group != 0 ? group : 1) + 2;
     const std::uint64_t samples = group != 0 ? align8(group * p + 2) : 0;
     // With mixed-radix q-point DFTs, their twiddles after the roots.
-    const std::uint64_t dft =
-        group != 0 && mixed_group_dfts(plan.p, q) ? mixed_plan(q).tw_doubles : 0;
-    const std::uint64_t roots = align8(8 * group) + dft;
+    const std::uint64_t roots = align8(8 * group) + std::uint64_t{dft};
     const std::uint64_t total =
         parts * part + table + plan.half.tw_doubles + perm + samples + roots;
     if (total > SIZE_MAX / sizeof(double)) return lay;
@@ -126,12 +131,12 @@ std::size_t correlation_length(std::size_t p) {
     return l > (SIZE_MAX - 1) / 2 ? 0 : smooth_length(2 * l - 1);
 }
 
-RaderPlan rader_plan(std::size_t p) {
+RaderPlan rader_plan(const Kernels& k, std::size_t p) {
     RaderPlan plan;
     plan.p = p;
     plan.generator = smallest_generator(p);
     plan.conv = correlation_length(p);
-    if (plan.conv != 0) plan.half = mixed_plan(plan.conv / 2);
+    if (plan.conv != 0) plan.half = mixed_plan(k, plan.conv / 2);
     return plan;
 }
 
@@ -146,35 +151,59 @@ std::size_t rader_group_prime(std::size_t n) {
                : 0;
 }
 
-std::size_t rader_doubles(const RaderPlan& plan) { return layout(plan, 1).total; }
-
-std::size_t rader_group_doubles(const RaderPlan& plan, std::size_t q) {
-    return layout(plan, q).total;
+void RaderPieces::sizes(const RaderPlan& plan, std::size_t* doubles) {
+    const Layout lay = layout(plan, 1, 0);
+    for (int i = 0; i < count; ++i) doubles[i] = 0;
+    if (lay.total == 0) return;
+    doubles[full0] = doubles[full1] = lay.part;
+    doubles[third] = plan.conv;
+    doubles[table] = lay.tw - lay.table;
+    doubles[twiddles] = plan.half.tw_doubles;
+    doubles[powers] = lay.samples - lay.perm;
 }
 
-double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x, double* work) {
-    const std::size_t m = plan.conv;
-    const Tables t = prepare(k, plan, layout(plan, 1), 1, x, work);
-    double* y = t.part;
-    double* r = t.r;
-    double* yf = k.run_mixed(plan.half, t.tw, y, y, y + t.stride);
-    const double sum = yf[0] + yf[1];  // Y[0], the sum of the y
-    double* rf = k.run_mixed(plan.half, t.tw, r, r, r + t.stride);
-    // The spectrum into the part the transform of y left free, and its
-    // inverse alternating with the spent transform of r.
-    double* pf = yf == y ? y + t.stride : y;
-    k.correlation_spectrum(yf, rf, m, t.roots, pf);
-    const double* cf = k.run_mixed(plan.half, t.tw, pf, pf, rf);
+std::size_t rader_group_doubles(const Kernels& k, const RaderPlan& plan, std::size_t q) {
+    return layout(plan, q, group_dft_doubles(k, plan.p, q)).total;
+}
 
-    double* out = yf;  // Y is spent
-    scatter(cf, x[0], x[0] + sum, plan.p, t.perm, out);
+// As prepare does for the group, in pieces: y in the first full part, r in
+// the third, the roots W_p^t meanwhile in the second. r is transformed
+// first, with the second part, then y with whichever part r left free; the
+// spectrum step works in place of Y, and its inverse alternates with R's
+// part. The bins go to a full part that the inverse left free.
+double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x,
+                  const RaderPieces& pieces) {
+    const std::size_t l = plan.p - 1, h = l / 2, m = plan.conv;
+    double* y = pieces.at[RaderPieces::full0];
+    double* spare = pieces.at[RaderPieces::full1];
+    double* r = pieces.at[RaderPieces::third];
+    double* roots = pieces.at[RaderPieces::table];
+    double* tw = pieces.at[RaderPieces::twiddles];
+    std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(pieces.at[RaderPieces::powers]);
+    unpack_roots(k, m, roots);
+    mixed_twiddles(k, plan.half, tw, roots, m, unpack_roots_count(m));
+    k.generator_powers(plan.generator, plan.p, h, perm);
+    k.unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(spare));
+    gather(x, plan.p, perm, spare, y, r);
+    for (std::size_t j = l; j < m; ++j) {
+        y[j] = 0.0;
+        r[j] = r[j - l];
+    }
+    double* rf = k.run_mixed(plan.half, tw, r, r, spare);
+    double* yf = k.run_mixed(plan.half, tw, y, y, rf == r ? spare : r);
+    const double sum = yf[0] + yf[1];  // Y[0], the sum of the y
+    k.correlation_spectrum(yf, rf, m, roots, yf);
+    const double* cf = k.run_mixed(plan.half, tw, yf, yf, rf);
+    double* out = cf == pieces.at[RaderPieces::full0] ? pieces.at[RaderPieces::full1]
+                                                      : pieces.at[RaderPieces::full0];
+    scatter(cf, x[0], x[0] + sum, plan.p, perm, out);
     return out;
 }
 
 double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, const double* x,
                         double* work) {
     const std::size_t p = plan.p, l = p - 1, m = plan.conv;
-    const Layout lay = layout(plan, q);
+    const Layout lay = layout(plan, q, group_dft_doubles(k, p, q));
     double* u = work + lay.samples;
     split_sequences(x, q, p, u);
     double* w = work + lay.roots;
@@ -205,7 +234,7 @@ double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, 
     double* dft_tw = w + 8 * q;
     const bool mixed = mixed_group_dfts(p, q);
     if (mixed) {
-        mixed_plan(q, dft);
+        mixed_plan(k, q, dft);
         mixed_twiddles(k, dft, dft_tw);
     }
     combine_sequences(k, c0, 2 * t.stride, u0, sum, w, q, p, t.perm, mixed ? &dft : nullptr, dft_tw,

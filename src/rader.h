@@ -28,24 +28,35 @@ bool rader_applies(std::size_t p);
 // The correlation's length for the odd prime p: p - 1, or padded; 0 when too large.
 std::size_t correlation_length(std::size_t p);
 
-// The plan for an odd prime p; conv is 0 when the padded length cannot be
-// represented.
-RaderPlan rader_plan(std::size_t p);
+// The plan for an odd prime p with the kernels k; conv is 0 when the padded
+// length cannot be represented.
+RaderPlan rader_plan(const Kernels& k, std::size_t p);
 
 // The odd prime p of n = q p, q >= 2 prime to p, that rader_group_run takes:
 // the largest prime factor of n when it divides n once, and 0 otherwise.
 std::size_t rader_group_prime(std::size_t n);
 
-// Doubles of work memory for rader_run and rader_group_run, or 0 when too
-// large for a size_t.
-std::size_t rader_doubles(const RaderPlan& plan);
-std::size_t rader_group_doubles(const RaderPlan& plan, std::size_t q);
+// Doubles of work memory for rader_group_run with the kernels k, or 0 when
+// too large for a size_t.
+std::size_t rader_group_doubles(const Kernels& k, const RaderPlan& plan, std::size_t q);
 
-// X[0 .. (p-1)/2] of the real samples x[0 .. p-1]; the bins live in work.
-double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x, double* work);
+// The memory of rader_run, in pieces that may lie anywhere apart: two parts
+// of part doubles, a third of conv doubles, which the bins never go to, and
+// the tables. RaderPieces::sizes gives their sizes, 0 for all when too large
+// for a size_t.
+struct RaderPieces {
+    enum { full0, full1, third, table, twiddles, powers, count };
+    double* at[count];
+    static void sizes(const RaderPlan& plan, std::size_t* doubles);
+};
+
+// X[0 .. (p-1)/2] of the real samples x[0 .. p-1], returned in one of the
+// two full parts.
+double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x,
+                  const RaderPieces& pieces);
 
 // X[0 .. n/2] of the real samples x[0 .. n-1], n = q p with q >= 2 prime to p
-// and plan rader_plan(p); the bins live in work.
+// and plan rader_plan(k, p); the bins live in work.
 double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, const double* x,
                         double* work);
 

@@ -1,11 +1,34 @@
-// The forward DFT of real samples: the one place that decides how a length is
-// transformed, the layout of the scratch block, and the real-input packing.
+// The spectrum of real samples: the one place that decides how a length is
+// transformed, where its working memory lies, and the real-input packing.
 //
 // Even n: the n/2 complex values z[j] = x[2j] + i x[2j+1] are transformed,
-// and handed on with the roots that unpack them into the n/2 + 1 bins. Odd n:
-// the samples are transformed as complex values with zero imaginary parts.
+// and unpacked with the roots W_n^k into the n/2 + 1 bins. Odd n: pairs of
+// decimated sequences in half-length complex transforms (odd_real.h) where
+// that is the cheaper, else the samples as complex values with zero
+// imaginary parts.
+//
+// The memory. spectrum and frequency, n doubles each, are the call's to use
+// until it returns, so the radix passes work in them. The passes of an n/2
+// point transform alternate between two buffers of n doubles, which leaves
+// no room for their tables; short ones keep those on the stack. A long one
+// runs instead as R transforms of n/2R points (R the radix of its last pass),
+// one for each residue class mod R of its input, each in its place in
+// frequency with a buffer of its own size in spectrum; the last pass, which
+// reads and writes the same positions, then runs in place. These are the
+// same passes on the same values as the whole transform, so the bits are the
+// same. The unpacking roots lie in the upper half of spectrum, and the
+// per-bin pass writes each bin once the values under its place are read
+// (Kernels::write_packed_shared). Only odd, padded and prime
+// lengths take memory from the heap, all of it before anything is written.
+//
+// From kBlockedMin points a plan runs its passes in blocked phases
+// (MixedPlan::split), whose stages cannot be run apart; such a plan runs
+// whole, from the samples into frequency, and its twiddles and working
+// space lie in the lower half of spectrum, below the roots, or in the heap
+// when they do not fit there.
 #include "real_dft.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "align.h"
@@ -13,6 +36,7 @@
 #include "cost_model.h"
 #include "kernels.h"
 #include "mixed_radix.h"
+#include "odd_real.h"
 #include "rader.h"
 #include "real_pack.h"
 #include "root_table.h"
@@ -26,30 +50,31 @@ enum class Method {
     packed,         // even n: mixed radix on n/2 complex values, left packed
     packed_padded,  // even n: Bluestein on n/2 complex values, left packed
     complex,        // odd n: mixed radix on n complex values
+    odd_real,       // odd n: half-length transforms of pairs of decimated sequences
     real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
     prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
 };
 
-// The method and the scratch block of one length. The mixed-radix plan, which
+// The method and the heap block of one length. The mixed-radix plan, which
 // sizes the block, is kept for the run: a short transform would otherwise pay
 // for it twice. The padded and prime methods rebuild theirs where they run.
 struct Layout {
     Method method = Method::packed;
     std::size_t len = 0;            // length of the complex transform
     std::size_t bins = 0;           // bins it must deliver
-    std::size_t buffer = 0;         // doubles in each mixed-radix buffer
-    std::size_t doubles = 0;        // the whole scratch block, 0 when too large
+    std::size_t doubles = 0;        // padded and prime: the heap block, 0 when too large
     std::size_t group = 0;          // prime_group only: q
-    MixedPlan plan;                 // packed and complex only
+    MixedPlan plan;                 // packed and complex; odd_real works in it
     const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
 };
 
-// The one place that decides how a length is transformed: the cheapest of the
-// methods that can serve it, by the estimates of cost_model.h. Lengths whose
-// prime factors all have dedicated passes (2, 3, 5, 7) always take the passes;
-// a length with a prime factor above kMaxRadix cannot.
-Layout layout(std::size_t n) {
+// The one place that decides how a length is transformed, and lays out its
+// plans for the kernels k: the cheapest of the methods that can serve it, by
+// the estimates of cost_model.h. Lengths whose prime factors all have
+// dedicated passes (2, 3, 5, 7) always take the passes; a length with a prime
+// factor above kMaxRadix cannot.
+Layout layout(const Kernels& k, std::size_t n) {
     Layout lay;
     const bool even = n % 2 == 0;
     lay.len = even ? n / 2 : n;
@@ -59,27 +84,27 @@ Layout layout(std::size_t n) {
     const bool dedicated = mixed_dedicated(lay.len);
     const std::size_t padded = dedicated ? 0 : smooth_length(lay.len + bins);
     const double padded_cost = padded != 0 ? bluestein_cost(padded) : kUnaffordable;
-    if (dedicated || (mixed_supported(lay.len) && mixed_cost(lay.len) <= padded_cost)) {
+    const bool supported = dedicated || mixed_supported(lay.len);
+    if (supported && !even && n >= kOddRealMin) {
+        const double odd_cost = odd_real_cost(n);
+        if (odd_cost < mixed_cost(n) && (dedicated || odd_cost <= padded_cost)) {
+            lay.method = Method::odd_real;
+            lay.doubles = odd_real_doubles(k, n, lay.plan);
+            return lay;
+        }
+    }
+    if (dedicated || (supported && mixed_cost(lay.len) <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
-        mixed_plan(lay.len, lay.plan);
-        const std::size_t tw = lay.plan.tw_doubles;
+        mixed_plan(k, lay.len, lay.plan);
         // The unpacking's table of roots also serves the passes; short
         // powers of two read theirs from the constants.
-        const std::uint64_t buffer = align8(2 * static_cast<std::uint64_t>(lay.len));
         lay.fixed = even ? fixed_roots(n) : nullptr;
-        const bool own_table = even && lay.fixed == nullptr;
-        const std::uint64_t table =
-            own_table ? align8(2 * static_cast<std::uint64_t>(unpack_roots_count(n))) : 0;
-        // When the buffer does not fit a size_t, neither does the block.
-        lay.doubles = checked_size(2 * buffer + tw + table);
-        lay.buffer = static_cast<std::size_t>(buffer);
         return lay;
     }
     if (!even && rader_applies(n)) {
-        const RaderPlan prime = rader_plan(n);
+        const RaderPlan prime = rader_plan(k, n);
         if (rader_cost(prime.conv, n) <= padded_cost) {
             lay.method = Method::prime;
-            lay.doubles = rader_doubles(prime);
             return lay;
         }
     }
@@ -87,11 +112,11 @@ Layout layout(std::size_t n) {
         p != 0 && rader_group_cost(correlation_length(p), p, n / p) <= padded_cost) {
         lay.method = Method::prime_group;
         lay.group = n / p;
-        lay.doubles = rader_group_doubles(rader_plan(p), n / p);
+        lay.doubles = rader_group_doubles(k, rader_plan(k, p), n / p);
         return lay;
     }
     lay.method = even ? Method::packed_padded : Method::real_padded;
-    const std::size_t work = bluestein_doubles(bluestein_plan(lay.len, bins));
+    const std::size_t work = bluestein_doubles(bluestein_plan(k, lay.len, bins));
     if (work == 0) return lay;
     // Unpacking needs its own table of W_n^k, k <= n/4.
     lay.doubles =
@@ -99,46 +124,316 @@ Layout layout(std::size_t n) {
     return lay;
 }
 
-}  // namespace
+// Tables of short transforms live on the stack, and the transform itself when
+// it fits too: at most this many doubles, 16 KiB, well inside the smallest
+// stacks that hosts give their threads.
+constexpr std::size_t kStackDoubles = 2048;
 
-RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** block) {
-    *block = nullptr;
-    if (n == 0) return {};
-    const Layout lay = layout(n);
-    if (lay.doubles == 0 || lay.doubles > SIZE_MAX / sizeof(double)) return {};
-    *block = scratch_alloc(lay.doubles * sizeof(double));
-    if (*block == nullptr) return {};
-    double* work = static_cast<double*>(*block);
-    double* z = nullptr;
-    const double* roots = nullptr;
-    // The mixed-radix methods' two buffers and their twiddles.
-    double* a = work;
-    double* b = work + lay.buffer;
-    double* tw = work + 2 * lay.buffer;
-    switch (lay.method) {
-        case Method::packed: {
-            const double* table = lay.fixed;
-            if (table == nullptr) {
-                double* own = tw + lay.plan.tw_doubles;
-                unpack_roots(k, n, own);
-                table = own;
-            }
-            mixed_twiddles(k, lay.plan, tw, table, n, unpack_roots_count(n));
-            z = k.run_mixed(lay.plan, tw, x, a, b);
-            roots = table;
-            break;
+// A block from scratch_alloc, released when it goes; get() is null when
+// there is none.
+class HeapBlock {
+public:
+    HeapBlock() = default;
+    explicit HeapBlock(std::uint64_t doubles) noexcept { take(doubles); }
+    ~HeapBlock() { scratch_free(block_); }
+    HeapBlock(const HeapBlock&) = delete;
+    HeapBlock& operator=(const HeapBlock&) = delete;
+
+    // Takes a block of the given doubles; false when it cannot be had.
+    bool take(std::uint64_t doubles) noexcept {
+        if (doubles != 0 && doubles <= SIZE_MAX / sizeof(double))
+            block_ = scratch_alloc(static_cast<std::size_t>(doubles) * sizeof(double));
+        return block_ != nullptr;
+    }
+    double* get() const { return static_cast<double*>(block_); }
+
+private:
+    void* block_ = nullptr;
+};
+
+// in[t] = (x[q + r t], 0) for t < count.
+void gather(const double* x, std::size_t q, std::size_t r, std::size_t count, double* in) {
+    const double* from = x + q;
+    for (std::size_t t = 0; t < count; ++t) {
+        in[2 * t] = from[r * t];
+        in[2 * t + 1] = 0.0;
+    }
+}
+
+// The passes of plan before its last, which transform one residue class mod
+// R of the input, n/R values, R the radix of the last pass. Their twiddles
+// are the first lead_doubles(plan) of plan's table.
+MixedPlan leading_passes(const MixedPlan& plan) {
+    MixedPlan lead = plan;
+    lead.count = plan.count - 1;
+    lead.n = plan.n / plan.stage[lead.count].radix;
+    lead.tw_doubles = plan.stage[lead.count].tw;
+    return lead;
+}
+
+// The last pass of plan alone, with its part of the table moved to the start.
+MixedPlan last_pass(const MixedPlan& plan) {
+    MixedPlan last;
+    Stage st = plan.stage[plan.count - 1];
+    const std::size_t from = st.tw;
+    st.tw -= from;
+    st.coarse = st.coarse >= from ? st.coarse - from : 0;
+    st.roots -= from;
+    last.n = plan.n;
+    last.count = 1;
+    last.stage[0] = st;
+    last.tw_doubles = plan.tw_doubles - from;
+    return last;
+}
+
+// A plan of the passes first .. first + count - 1 of plan, on n values.
+MixedPlan passes(const MixedPlan& plan, int first, int count, std::size_t n) {
+    MixedPlan part;
+    part.n = n;
+    part.count = count;
+    for (int i = 0; i < count; ++i) part.stage[i] = plan.stage[first + i];
+    part.tw_doubles = plan.tw_doubles;
+    return part;
+}
+
+// The leading passes on each residue class mod r of the input, apart, with
+// tw their twiddles and buffer room for one class: class q ends at
+// out + 2 q lead.n, in the order the last pass reads them.
+//
+// Paired input (the complex values x[2i] + i x[2i+1]): the first pass runs
+// over all classes at once, reading x in order, and writes each class's part
+// of out; the passes after it alternate with the buffer, the class's last
+// one in place when that brings it back. Real input is gathered into complex
+// values, a class at a time.
+void run_classes(const Kernels& k, const MixedPlan& lead, double* tw, std::size_t r,
+                 const double* x, bool paired, double* out, double* buffer) {
+    if (!paired) {
+        for (std::size_t q = 0; q < r; ++q) {
+            double* dst = out + 2 * lead.n * q;
+            // The first pass writes the buffer that does not hold its input,
+            // and the passes alternate, so that the last one writes dst.
+            double* in = lead.count % 2 == 1 ? buffer : dst;
+            gather(x, q, r, lead.n, in);
+            k.run_mixed(lead, tw, in, dst, buffer);
         }
-        case Method::complex:
-            mixed_twiddles(k, lay.plan, tw);
-            for (std::size_t j = 0; j < n; ++j) {
-                a[2 * j] = x[j];
-                a[2 * j + 1] = 0.0;
-            }
-            z = k.run_mixed(lay.plan, tw, a, a, b);
-            break;
+        return;
+    }
+    MixedPlan first = passes(lead, 0, 1, r * lead.n);
+    first.classes = r;
+    k.run_mixed(first, tw, x, out, out);
+    if (lead.count == 1) return;
+    const MixedPlan middle = passes(lead, 1, lead.count - 2, lead.n);
+    const MixedPlan last = passes(lead, lead.count - 1, 1, lead.n);
+    for (std::size_t q = 0; q < r; ++q) {
+        double* dst = out + 2 * lead.n * q;
+        const double* at = middle.count > 0 ? k.run_mixed(middle, tw, dst, dst, buffer) : dst;
+        k.run_mixed(last, tw, at, dst, at == dst ? dst : buffer);
+    }
+}
+
+// Even n by a blocked plan (from kBlockedMin points): the whole plan from
+// x into frequency, its table in spectrum below the roots where it fits.
+bool blocked_packed_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                             double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const MixedPlan& plan = lay.plan;
+    const std::size_t m = lay.len;
+    const std::size_t table = lay.fixed == nullptr ? 2 * unpack_roots_count(n) : 0;
+    const bool fits = plan.tw_doubles <= (table != 0 ? m - 2 : n);
+    const HeapBlock heap(fits ? 0 : plan.tw_doubles);
+    if (!fits && heap.get() == nullptr) return false;
+    double* tw = fits ? spectrum : heap.get();
+    const double* roots = lay.fixed;
+    if (roots == nullptr) {
+        double* own = spectrum + (m - 2);
+        unpack_roots(k, n, own);
+        roots = own;
+    }
+    mixed_twiddles(k, plan, tw, roots, n, unpack_roots_count(n));
+    k.run_mixed(plan, tw, x, frequency, frequency);  // a blocked plan writes only a
+    k.write_packed_shared(reinterpret_cast<const Complex*>(frequency),
+                          reinterpret_cast<const Complex*>(roots), static_cast<std::uint32_t>(n),
+                          rate, kind, spectrum, frequency);
+    return true;
+}
+
+// Odd n by a blocked plan: the samples as complex values in one heap block,
+// the transform in another, the table in frequency where it fits.
+bool blocked_complex_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                              double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const MixedPlan& plan = lay.plan;
+    const std::uint64_t values = align8(2 * static_cast<std::uint64_t>(n));
+    const bool tw_fits = plan.tw_doubles <= n;
+    const HeapBlock heap(2 * values + (tw_fits ? 0 : plan.tw_doubles));
+    if (heap.get() == nullptr) return false;
+    double* in = heap.get();
+    double* out = in + values;
+    double* tw = tw_fits ? frequency : out + values;
+    mixed_twiddles(k, plan, tw);
+    gather(x, 0, 1, n, in);
+    k.run_mixed(plan, tw, in, out, out);  // a blocked plan writes only a
+    k.write_bins(reinterpret_cast<const Complex*>(out), static_cast<std::uint32_t>(n), rate, kind,
+                 spectrum, frequency);
+    return true;
+}
+
+// Even n by radix passes: the transform ends in frequency, the roots below
+// it, and the per-bin pass writes bins 0 .. n/2 to spectrum.
+bool packed_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                     double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const MixedPlan& plan = lay.plan;
+    const std::size_t m = lay.len;
+    const std::uint32_t nos = static_cast<std::uint32_t>(n);
+    const std::size_t table = lay.fixed == nullptr ? 2 * unpack_roots_count(n) : 0;
+    const std::size_t tw_room = align8(plan.tw_doubles);
+    const double* roots = lay.fixed;
+    const Complex* z = reinterpret_cast<const Complex*>(frequency);
+    if (plan.count < 2 || tw_room + table <= kStackDoubles) {
+        alignas(64) double stack[kStackDoubles];
+        if (roots == nullptr) {
+            unpack_roots(k, n, stack + tw_room);
+            roots = stack + tw_room;
+        }
+        mixed_twiddles(k, plan, stack, roots, n, unpack_roots_count(n));
+        const std::size_t used = tw_room + align8(table);
+        if (used + n <= kStackDoubles) {
+            // The last pass writes the stack, so that the per-bin pass writes
+            // both outputs in one sweep.
+            double* own = stack + used;
+            const double* in = x;
+            if (plan.count >= 2)
+                in = k.run_mixed(passes(plan, 0, plan.count - 1, m), stack, x, spectrum, frequency);
+            const MixedPlan last = plan.count >= 2 ? passes(plan, plan.count - 1, 1, m) : plan;
+            k.run_mixed(last, stack, in, own, own);
+            k.write_packed_bins(reinterpret_cast<const Complex*>(own),
+                                reinterpret_cast<const Complex*>(roots), nos, rate, kind, spectrum,
+                                frequency);
+            return true;
+        }
+        // The passes alternate from the first, which reads x, so that the
+        // last one writes frequency.
+        const bool odd = plan.count % 2 == 1 || plan.count == 0;
+        k.run_mixed(plan, stack, x, odd ? frequency : spectrum, odd ? spectrum : frequency);
+        if (nos >= 256) {
+            k.write_packed_shared(z, reinterpret_cast<const Complex*>(roots), nos, rate, kind,
+                                  spectrum, frequency);
+        } else {
+            k.write_packed_bins(z, reinterpret_cast<const Complex*>(roots), nos, rate, kind,
+                                spectrum, nullptr);
+            k.write_bins(nullptr, nos, rate, kind, frequency, frequency);  // the frequencies
+        }
+        return true;
+    }
+    // The roots fill spectrum from m - 2 to its end; below them the buffer
+    // and the leading passes' twiddles, and later the last pass's, when
+    // they fit.
+    const MixedPlan lead = leading_passes(plan), last = last_pass(plan);
+    const std::size_t buffer = align8(2 * lead.n);
+    const std::size_t work = std::max(buffer + lead.tw_doubles, last.tw_doubles);
+    const bool fits = work <= (table != 0 ? m - 2 : n);
+    const HeapBlock heap(fits ? 0 : work);
+    if (!fits && heap.get() == nullptr) return false;
+    double* base = fits ? spectrum : heap.get();
+    if (roots == nullptr) {
+        double* own = spectrum + (m - 2);
+        unpack_roots(k, n, own);
+        roots = own;
+    }
+    mixed_twiddles(k, lead, base + buffer, roots, n, unpack_roots_count(n));
+    run_classes(k, lead, base + buffer, last.stage[0].radix, x, true, frequency, base);
+    mixed_twiddles(k, last, base, roots, n, unpack_roots_count(n));
+    k.run_mixed(last, base, frequency, frequency, frequency);
+    k.write_packed_shared(z, reinterpret_cast<const Complex*>(roots), nos, rate, kind, spectrum,
+                          frequency);
+    return true;
+}
+
+// Odd n by radix passes on n complex values, which fit neither output: the
+// transform in a heap block of its own size, the passes' other buffer in
+// spectrum and their twiddles in frequency. Short ones on the stack.
+bool complex_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                      double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const MixedPlan& plan = lay.plan;
+    const std::uint32_t nos = static_cast<std::uint32_t>(n);
+    const std::uint64_t values = align8(2 * static_cast<std::uint64_t>(n));
+    if (plan.count < 2 || 2 * values + plan.tw_doubles <= kStackDoubles) {
+        alignas(64) double stack[kStackDoubles];
+        double* a = stack;
+        double* b = stack + values;
+        double* tw = b + values;
+        mixed_twiddles(k, plan, tw);
+        for (std::size_t j = 0; j < n; ++j) {
+            a[2 * j] = x[j];
+            a[2 * j + 1] = 0.0;
+        }
+        const double* z = k.run_mixed(plan, tw, a, a, b);
+        k.write_bins(reinterpret_cast<const Complex*>(z), nos, rate, kind, spectrum, frequency);
+        return true;
+    }
+    // The leading passes' buffer in spectrum, all the twiddles in frequency.
+    const MixedPlan lead = leading_passes(plan), last = last_pass(plan);
+    const bool tw_fits = plan.tw_doubles <= n;
+    const HeapBlock heap(values + (tw_fits ? 0 : plan.tw_doubles));
+    if (heap.get() == nullptr) return false;
+    double* tw = tw_fits ? frequency : heap.get() + values;
+    mixed_twiddles(k, plan, tw);
+    run_classes(k, lead, tw, last.stage[0].radix, x, false, heap.get(), spectrum);
+    k.run_mixed(last, tw + plan.stage[plan.count - 1].tw, heap.get(), heap.get(), heap.get());
+    k.write_bins(reinterpret_cast<const Complex*>(heap.get()), nos, rate, kind, spectrum,
+                 frequency);
+    return true;
+}
+
+// An odd prime by Rader's algorithm. The parts that take the bins, which are
+// longer than n, come from the heap; the other pieces go to the outputs
+// where they fit, first come first served, and to the heap where not, in
+// one block, so that a fresh mapping (in huge pages when large, scratch.cpp)
+// is made once if at all.
+bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rate,
+                    SpectrumKind kind, double* spectrum, double* frequency) {
+    const RaderPlan plan = rader_plan(k, n);
+    std::size_t sizes[RaderPieces::count];
+    RaderPieces::sizes(plan, sizes);
+    if (sizes[0] == 0) return false;
+    RaderPieces pieces{};
+    double* const outputs[2] = {spectrum, frequency};
+    std::size_t used[2] = {0, 0};
+    std::uint64_t heap_doubles = 0;
+    for (int i = 0; i < RaderPieces::count; ++i) {
+        pieces.at[i] = nullptr;
+        for (int o = 0; o < 2 && i >= RaderPieces::third && pieces.at[i] == nullptr; ++o) {
+            if (sizes[i] > n - used[o]) continue;
+            pieces.at[i] = outputs[o] + used[o];
+            used[o] = std::min(n, align8(used[o] + sizes[i]));
+        }
+        if (pieces.at[i] == nullptr) heap_doubles += align8(std::uint64_t{sizes[i]});
+    }
+    const HeapBlock heap(heap_doubles);
+    if (heap_doubles != 0 && heap.get() == nullptr) return false;
+    double* next = heap.get();
+    for (int i = 0; i < RaderPieces::count; ++i) {
+        if (pieces.at[i] != nullptr) continue;
+        pieces.at[i] = next;
+        next += align8(sizes[i]);
+    }
+    const double* z = rader_run(k, plan, x, pieces);
+    k.write_bins(reinterpret_cast<const Complex*>(z), static_cast<std::uint32_t>(n), rate, kind,
+                 spectrum, frequency);
+    return true;
+}
+
+// The padded methods, groups of prime-length ones and odd lengths as real
+// transforms, in one heap block.
+bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                     double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const HeapBlock heap(lay.doubles);
+    if (heap.get() == nullptr) return false;
+    double* work = heap.get();
+    const double* z = nullptr;
+    const double* roots = nullptr;
+    switch (lay.method) {
         case Method::packed_padded:
         case Method::real_padded: {
-            const BluesteinPlan plan = bluestein_plan(lay.len, lay.bins);
+            const BluesteinPlan plan = bluestein_plan(k, lay.len, lay.bins);
             const bool even = lay.method == Method::packed_padded;
             z = bluestein_run(k, plan, x, even, work);
             if (even) {
@@ -148,14 +443,49 @@ RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** 
             }
             break;
         }
-        case Method::prime:
-            z = rader_run(k, rader_plan(n), x, work);
+        case Method::odd_real: {
+            MixedPlan levels;  // odd_real_run's room for the plans of its levels
+            z = odd_real_run(k, x, n, work, levels);
             break;
+        }
         case Method::prime_group:
-            z = rader_group_run(k, rader_plan(n / lay.group), lay.group, x, work);
+            z = rader_group_run(k, rader_plan(k, n / lay.group), lay.group, x, work);
             break;
+        default:
+            return false;
     }
-    return {reinterpret_cast<const Complex*>(z), reinterpret_cast<const Complex*>(roots)};
+    const std::uint32_t nos = static_cast<std::uint32_t>(n);
+    if (roots != nullptr)
+        k.write_packed_bins(reinterpret_cast<const Complex*>(z),
+                            reinterpret_cast<const Complex*>(roots), nos, rate, kind, spectrum,
+                            frequency);
+    else
+        k.write_bins(reinterpret_cast<const Complex*>(z), nos, rate, kind, spectrum, frequency);
+    return true;
+}
+
+}  // namespace
+
+bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samplingFrequency,
+                   SpectrumKind kind, double* spectrum, double* frequency) {
+    if (n == 0) return false;
+    const Layout lay = layout(k, n);
+    switch (lay.method) {
+        case Method::packed:
+            if (lay.plan.split != 0)
+                return blocked_packed_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum,
+                                               frequency);
+            return packed_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
+        case Method::complex:
+            if (lay.plan.split != 0)
+                return blocked_complex_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum,
+                                                frequency);
+            return complex_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
+        case Method::prime:
+            return prime_spectrum(k, x, n, samplingFrequency, kind, spectrum, frequency);
+        default:
+            return padded_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
+    }
 }
 
 }  // namespace tarvex

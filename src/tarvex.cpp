@@ -1,9 +1,11 @@
-// The library's export: argument checks, one scratch block, the transform of
-// the kept samples, and the per-bin pass. Below it, the load and unload hooks,
-// which run the library's one-time start-up and release.
+// The library's export: argument checks, the transform of the kept samples
+// and the per-bin pass, which work in the caller's output arrays. Below it, the load and unload
+// hooks, which run the library's one-time start-up and release.
 #include "tarvex.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "fp_env.h"
 #include "kernels.h"
@@ -50,6 +52,13 @@ int on_load_notification(unsigned long reason) noexcept {
     }
 }
 
+// Whether the n samples at x share memory with the n values at out.
+bool overlaps(const double* x, std::size_t n, const double* out) {
+    const auto a = reinterpret_cast<std::uintptr_t>(x), b = reinterpret_cast<std::uintptr_t>(out);
+    const std::uint64_t bytes = std::uint64_t{n} * sizeof(double);
+    return a < b ? b - a < bytes : a - b < bytes;
+}
+
 tarvex::SpectrumKind spectrum_kind(int32_t typeOfSpectrum) {
     switch (typeOfSpectrum) {
         case 0:
@@ -73,21 +82,30 @@ extern "C" TARVEX_API int32_t TARVEX_CALL ComputeSpectrum(
     const uint32_t nos = numberOfSamples - numberOfSamplesRemoved;
     if (nos > static_cast<uint32_t>(INT32_MAX)) return -1;
     const tarvex::SpectrumKind kind = spectrum_kind(typeOfSpectrum);
+    const double* x = samples + numberOfSamplesRemoved;
 
-    void* scratch = nullptr;
-    {
-        tarvex::DefaultFpEnv env;
-        const tarvex::RealTransform x =
-            tarvex::real_dft(*k, samples + numberOfSamplesRemoved, nos, &scratch);
-        if (x.values == nullptr) return -1;  // no scratch: nothing read, nothing written
-        if (x.roots != nullptr)
-            k->write_packed_bins(x.values, x.roots, nos, samplingFrequency, kind, spectrum,
-                                 frequency);
-        else
-            k->write_bins(x.values, nos, samplingFrequency, kind, spectrum, frequency);
+    tarvex::DefaultFpEnv env;
+    // One array for both outputs ends up holding the frequencies, which need
+    // no transform.
+    if (spectrum == frequency) {
+        k->write_bins(nullptr, nos, samplingFrequency, kind, frequency, frequency);
+        return static_cast<int32_t>(nos);
     }
-    tarvex::scratch_free(scratch);
-    return static_cast<int32_t>(nos);
+    // The transform works in the outputs, so samples that share their memory
+    // are read into a copy first.
+    if (!overlaps(x, nos, spectrum) && !overlaps(x, nos, frequency)) {
+        if (!tarvex::real_spectrum(*k, x, nos, samplingFrequency, kind, spectrum, frequency))
+            return -1;  // no memory: nothing read, nothing written
+        return static_cast<int32_t>(nos);
+    }
+    if (nos > SIZE_MAX / sizeof(double)) return -1;
+    void* copy = tarvex::scratch_alloc(nos * sizeof(double));
+    if (copy == nullptr) return -1;
+    std::memcpy(copy, x, nos * sizeof(double));
+    const bool done = tarvex::real_spectrum(*k, static_cast<const double*>(copy), nos,
+                                            samplingFrequency, kind, spectrum, frequency);
+    tarvex::scratch_free(copy);
+    return done ? static_cast<int32_t>(nos) : -1;
 }
 
 #if defined(_WIN32)

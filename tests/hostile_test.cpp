@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -144,22 +145,34 @@ Result reference(const std::vector<double>& x, std::uint32_t removed, std::int32
 }
 
 // Lengths around the vector widths and unrolling factors, and lengths that
-// take each way of transforming: radix passes, odd and even, padded
-// transforms for odd primes (127, 4099) and twice a prime (74, 514), a large
-// prime with a long cofactor (4305 = 105 x 41), and, but under valgrind,
-// which takes it far too long, radix passes in blocked phases, whose first
-// pass reads the samples in place (1310720).
+// take each way of transforming: radix passes, odd and even, odd lengths as
+// real transforms (625, 1125, 2431), padded transforms for odd primes (127,
+// 4099) and twice a prime (74, 514), a large prime with a long cofactor
+// (4305 = 105 x 41), and, but under valgrind, which takes it far too long,
+// radix passes in blocked phases, whose first pass reads the samples in place
+// (1310720).
 std::vector<std::size_t> lengths() {
-    std::vector<std::size_t> n = {1,   2,   3,   4,   5,    7,    8,    9,    15,   16,  17,
-                                  31,  32,  33,  63,  64,   65,   74,   100,  127,  128, 129,
-                                  255, 256, 257, 514, 1000, 1024, 1025, 4096, 4099, 4305};
+    std::vector<std::size_t> n = {1,   2,   3,   4,    5,    7,    8,    9,    15,   16,   17,  31,
+                                  32,  33,  63,  64,   65,   74,   100,  127,  128,  129,  255, 256,
+                                  257, 514, 625, 1000, 1024, 1025, 1125, 2431, 4096, 4099, 4305};
     if (!tarvex_test::under_valgrind()) n.push_back(1310720);
     return n;
 }
 
+// Lengths that take each way of finding working memory: radix passes with
+// their tables and result on the stack (64, 1000), with the tables there and
+// the passes in the outputs (3000, 4096), by residue classes in the outputs
+// with the unpacking roots among them (8192, 12000), odd lengths with a
+// block of their own (2187, 3375), and the prime and padded lengths, partly
+// in the outputs (127, 4099, 65537) or in the heap (10403, 2 * 4099).
+const std::size_t kMemoryPaths[] = {64,   1000, 3000, 4096,  8192,  12000, 2187,
+                                    3375, 127,  4099, 65537, 10403, 8198};
+
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
+    std::vector<std::size_t> all = lengths();
+    all.insert(all.end(), std::begin(kMemoryPaths), std::end(kMemoryPaths));
     for (Edge edge : {Edge::end, Edge::start}) {
-        for (std::size_t n : lengths()) {
+        for (std::size_t n : all) {
             const std::uint32_t removed = n > 3 ? 3 : 0;
             const std::size_t nos = n - removed;
             const std::vector<double> x = noise(n);
@@ -175,6 +188,71 @@ TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
                           static_cast<std::int32_t>(nos));
                 EXPECT_TRUE(same(spectrum.data(), want.spectrum.data(), nos));
                 EXPECT_TRUE(same(frequency.data(), want.frequency.data(), nos));
+            }
+        }
+    }
+}
+
+// The sharing of arrays that the header allows, each array against an
+// unmapped page: samples in the spectrum's or the frequency's array, one
+// array for both outputs, one for all three. The results are those of
+// separate arrays, bit for bit.
+TEST(HostileCaller, SharedArraysAgainstUnmappedPagesGiveTheResultsOfSeparateOnes) {
+    enum class Share { samples_in_spectrum, samples_in_frequency, outputs, all };
+    for (Edge edge : {Edge::end, Edge::start}) {
+        for (std::size_t n : kMemoryPaths) {
+            const std::uint32_t removed = 3;
+            const std::size_t nos = n - removed;
+            const std::vector<double> x = noise(n, 11);
+            for (Share share : {Share::samples_in_spectrum, Share::samples_in_frequency,
+                                Share::outputs, Share::all}) {
+                for (std::int32_t type : {0, 1}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "n " << n << " type " << type << " sharing "
+                                 << static_cast<int>(share)
+                                 << (edge == Edge::end ? " at end" : " at start"));
+                    const Result want = reference(x, removed, type);
+                    // The shared array holds the samples; the others nos values.
+                    Guarded first(n, edge), second(nos, edge);
+                    ASSERT_TRUE(first.ok() && second.ok());
+                    std::memcpy(first.data(), x.data(), n * sizeof(double));
+                    double* a = first.data();
+                    double* b = second.data();
+                    std::int32_t bins = 0;
+                    const double* spectrum = nullptr;
+                    const double* frequency = nullptr;
+                    switch (share) {
+                        case Share::samples_in_spectrum:
+                            bins = ComputeSpectrum(a, static_cast<std::uint32_t>(n), removed,
+                                                   1000.0, type, a, b);
+                            spectrum = a, frequency = b;
+                            break;
+                        case Share::samples_in_frequency:
+                            bins = ComputeSpectrum(a, static_cast<std::uint32_t>(n), removed,
+                                                   1000.0, type, b, a);
+                            spectrum = b, frequency = a;
+                            break;
+                        case Share::outputs: {
+                            Guarded samples(n, edge);
+                            ASSERT_TRUE(samples.ok());
+                            std::memcpy(samples.data(), x.data(), n * sizeof(double));
+                            bins = ComputeSpectrum(samples.data(), static_cast<std::uint32_t>(n),
+                                                   removed, 1000.0, type, b, b);
+                            frequency = b;
+                            break;
+                        }
+                        case Share::all:
+                            bins = ComputeSpectrum(a, static_cast<std::uint32_t>(n), removed,
+                                                   1000.0, type, a, a);
+                            frequency = a;
+                            break;
+                    }
+                    ASSERT_EQ(bins, static_cast<std::int32_t>(nos));
+                    if (spectrum != nullptr) {
+                        EXPECT_TRUE(same(spectrum, want.spectrum.data(), nos));
+                    }
+                    EXPECT_TRUE(same(frequency, want.frequency.data(), nos));
+                }
             }
         }
     }
@@ -279,7 +357,7 @@ private:
 };
 
 TEST(HostileCaller, FloatingPointEnvironmentIsIgnoredAndGivenBack) {
-    for (std::size_t n : {1, 2, 3, 16, 17, 74, 100, 127, 256, 514}) {
+    for (std::size_t n : {1, 2, 3, 16, 17, 74, 100, 127, 256, 514, 1125}) {
         // Zeros (0/0 and atan2(0, 0) lie in wait) and denormals, which
         // flush-to-zero and denormals-are-zero would lose.
         std::vector<double> x = noise(n, 3);

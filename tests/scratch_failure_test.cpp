@@ -1,6 +1,7 @@
 // Scratch memory that cannot be had, against the tarvex_failing_alloc variant:
 // every allocation of a call is failed in turn, and each time the call
-// returns -1, leaves the outputs as they were, throws nothing and leaks nothing.
+// returns -1, leaves the outputs as they were, throws nothing and leaks nothing;
+// and the calls that need no heap at all.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +22,11 @@ protected:
     void TearDown() override { failing_scratch_arm(0, 0); }
 };
 
+// The call shapes that take memory differently: outputs apart from the
+// samples, and the samples in the spectrum's own array, which the header
+// allows and which needs a copy of them.
+enum class Shape { apart, samples_in_spectrum };
+
 TEST_P(ScratchFailure, EachFailedAllocationGivesMinusOneAndLeavesNothingBehind) {
     const std::size_t n = GetParam();
     const std::vector<double> x = random_signal(n, 51);
@@ -28,26 +34,49 @@ TEST_P(ScratchFailure, EachFailedAllocationGivesMinusOneAndLeavesNothingBehind) 
 
     failing_scratch_arm(0, 0);
     const Result good = compute(x, kAmplitude);
-    const std::uint64_t allocations = failing_scratch_requests();
     ASSERT_EQ(good.bins, static_cast<std::int32_t>(n));
-    ASSERT_GE(allocations, 1u);
     ASSERT_EQ(failing_scratch_outstanding(), 0);
 
-    for (std::uint64_t k = 1; k <= allocations; ++k) {
-        for (int failLater : {0, 1}) {
-            for (std::int32_t type : {kAmplitude, kPhase}) {
-                std::vector<double> samples = x, spectrum(n, kSentinel), frequency(n, kSentinel);
-                failing_scratch_arm(k, failLater);
-                std::int32_t result = 0;
-                EXPECT_NO_THROW(result = ComputeSpectrum(samples.data(), count, 0, 1.0, type,
-                                                         spectrum.data(), frequency.data()));
-                EXPECT_EQ(result, -1) << "allocation " << k << " of " << allocations;
-                EXPECT_EQ(failing_scratch_outstanding(), 0) << "allocation " << k;
-                for (std::size_t i = 0; i < n; ++i) {
-                    EXPECT_EQ(spectrum[i], kSentinel) << "allocation " << k << ", bin " << i;
-                    EXPECT_EQ(frequency[i], kSentinel) << "allocation " << k << ", bin " << i;
+    for (Shape shape : {Shape::apart, Shape::samples_in_spectrum}) {
+        const bool shared = shape == Shape::samples_in_spectrum;
+        // A call of this shape: the samples in their own array or in spectrum.
+        const auto call = [&](std::int32_t type, std::vector<double>& samples,
+                              std::vector<double>& spectrum, std::vector<double>& frequency) {
+            std::int32_t result = 0;
+            EXPECT_NO_THROW(result =
+                                ComputeSpectrum(shared ? spectrum.data() : samples.data(), count, 0,
+                                                1.0, type, spectrum.data(), frequency.data()));
+            return result;
+        };
+        std::vector<double> samples = x, spectrum = shared ? x : std::vector<double>(n),
+                            frequency(n);
+        failing_scratch_arm(0, 0);
+        ASSERT_EQ(call(kAmplitude, samples, spectrum, frequency), static_cast<std::int32_t>(n));
+        const std::uint64_t allocations = failing_scratch_requests();
+        EXPECT_EQ(std::memcmp(spectrum.data(), good.spectrum.data(), n * sizeof(double)), 0);
+        if (shared) {
+            ASSERT_GE(allocations, 1u);
+        }
+
+        for (std::uint64_t k = 1; k <= allocations; ++k) {
+            for (int failLater : {0, 1}) {
+                for (std::int32_t type : {kAmplitude, kPhase}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << (shared ? "samples in spectrum" : "apart") << ", allocation "
+                                 << k << " of " << allocations << ", type " << type);
+                    samples = x;
+                    spectrum.assign(n, kSentinel);
+                    if (shared) spectrum = x;
+                    frequency.assign(n, kSentinel);
+                    failing_scratch_arm(k, failLater);
+                    EXPECT_EQ(call(type, samples, spectrum, frequency), -1);
+                    EXPECT_EQ(failing_scratch_outstanding(), 0);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        EXPECT_EQ(spectrum[i], shared ? x[i] : kSentinel) << "bin " << i;
+                        EXPECT_EQ(frequency[i], kSentinel) << "bin " << i;
+                    }
+                    EXPECT_EQ(std::memcmp(samples.data(), x.data(), n * sizeof(double)), 0);
                 }
-                EXPECT_EQ(std::memcmp(samples.data(), x.data(), n * sizeof(double)), 0);
             }
         }
     }
@@ -63,8 +92,33 @@ TEST_P(ScratchFailure, EachFailedAllocationGivesMinusOneAndLeavesNothingBehind) 
 INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, ScratchFailure,
                          ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{7},
                                            std::size_t{64}, std::size_t{97}, std::size_t{1000},
-                                           std::size_t{4099}, std::size_t{10403}),
+                                           std::size_t{3375}, std::size_t{4099},
+                                           std::size_t{10403}),
                          [](const auto& p) { return length_name(p.param); });
+
+// Even lengths whose halves have only the prime factors 2, 3, 5 and 7 always
+// take radix passes, which work in the outputs: with every allocation
+// failing, calls on arrays apart still succeed, and ask for no memory.
+TEST(ComputeSpectrum, EvenLengthsByRadixPassesTakeNoHeap) {
+    std::vector<std::size_t> lengths;
+    for (std::size_t m = 1; m <= 12000; ++m) {
+        std::size_t r = m;
+        for (std::size_t p : {2, 3, 5, 7})
+            while (r % p == 0) r /= p;
+        if (r == 1) lengths.push_back(2 * m);
+    }
+    for (std::size_t n : {65536u, 100000u, 131072u, 1u << 20, 2u * 59049u}) lengths.push_back(n);
+    for (std::size_t n : lengths) {
+        const std::vector<double> x = random_signal(n, 7);
+        std::vector<double> spectrum(n, kSentinel), frequency(n, kSentinel);
+        failing_scratch_arm(1, 1);
+        const std::int32_t bins = ComputeSpectrum(x.data(), static_cast<std::uint32_t>(n), 0, 1.0,
+                                                  kPhase, spectrum.data(), frequency.data());
+        EXPECT_EQ(bins, static_cast<std::int32_t>(n));
+        EXPECT_EQ(failing_scratch_requests(), 0u) << "n " << n;
+    }
+    failing_scratch_arm(0, 0);
+}
 
 TEST(ComputeSpectrum, RejectedCallsAllocateNothing) {
     double samples[4] = {1, 2, 3, 4}, spectrum[4], frequency[4];

@@ -24,6 +24,7 @@
 
 #include "align.h"
 #include "cost_model.h"
+#include "kernels/one_complex.h"
 #include "kernels/radix_passes.h"
 #include "mixed_plan.h"
 
@@ -66,8 +67,10 @@ void first_column_pass(const double* x, std::size_t n, std::size_t n1, std::size
         if (v + kAhead < groups)
             for (std::size_t q = 0; q < r; ++q) prefetch(src + 2 * (n2 * kAhead + s * q), cols);
         double* dst = g + 2 * r * cols * v;
-        for (std::size_t k = 0; k < cols; k += S::complexes)
-            butterfly_first<S, R>(src, dst, lane_at<S>(k, cols), s, roots);
+        for (std::size_t k = 0; k < cols; k += S::complexes) {
+            const std::size_t e = lane_at<S>(k, cols);
+            butterfly_first<S, R>(src, e, s, dst + 2 * r * e, 2 * r, roots);
+        }
     }
 }
 
@@ -125,16 +128,27 @@ void first_row_pass(const double* y, std::size_t n, std::size_t n1, std::size_t 
     }
 }
 
-// W^u of pass st (l > 1), for every lane.
-template <class S>
-TARVEX_KERNEL typename S::V shared_twiddle(const Stage& st, const double* tw, std::size_t u) {
-    if (st.fixed != nullptr) return S::broadcast_complex(st.fixed + 2 * u);
-    if (st.fine == 0) return S::broadcast_complex(tw + st.tw + 2 * u);
-    using N1 = typename S::Narrow;
+// The twiddles W^(q u), q < R, of column u of pass st (l > 1), for every
+// lane, split as column_twiddles splits them: read from the constant circle
+// where the pass has one, as the plain passes read them, else formed from W^u.
+template <class S, int R>
+TARVEX_KERNEL void shared_twiddles(const Stage& st, const double* tw, std::size_t u,
+                                   typename S::V* wr, typename S::V* wi) {
+    if (st.fixed != nullptr) {
+        for (std::size_t q = 1; q < static_cast<std::size_t>(R); ++q) {
+            const typename S::V w = S::broadcast_complex(st.fixed + 2 * q * u);
+            wr[q] = S::dup_re(w);
+            wi[q] = S::dup_im_signed(w);
+        }
+        return;
+    }
+    if (st.fine == 0)
+        return column_twiddles<S, R>(S::broadcast_complex(tw + st.tw + 2 * u), wr, wi);
+    using N1 = typename OneComplex<S>::type;
     double w[2];
     N1::store(w, N1::cmul(N1::load(tw + st.tw + 2 * (u % st.fine)),
                           N1::load(tw + st.coarse + 2 * (u / st.fine))));
-    return S::broadcast_complex(w);
+    column_twiddles<S, R>(S::broadcast_complex(w), wr, wi);
 }
 
 // Group j, column u, of a later pass over a block of rows held as
@@ -150,7 +164,7 @@ TARVEX_KERNEL void row_column(const Stage& st, const double* tw, const double* i
     const std::size_t l = st.l, cl = lanes * l, s = points / r;
     const double* roots = tw + st.roots;
     V wr[R], wi[R];
-    column_twiddles<S, R>(shared_twiddle<S>(st, tw, u), wr, wi);
+    shared_twiddles<S, R>(st, tw, u, wr, wi);
     const double* src = in + 2 * (lanes * u + cl * j);
     double* dst =
         to != nullptr ? to + 2 * n1 * (u + l * r * j) : out + 2 * (lanes * u + cl * r * j);
@@ -214,7 +228,7 @@ double* run_blocked(const MixedPlan& plan, double* tw, const double* in, double*
     for (std::size_t k = 0; k < n1; k += lanes) {
         // k c = q n1 + t, stepped c by c.
         for (std::size_t c = 0, q = 0, t = 0; c < n2; ++c) {
-            using N1 = typename S::Narrow;
+            using N1 = typename OneComplex<S>::type;
             N1::store(shift + 2 * c, N1::cmul(N1::load(lo + 2 * t), N1::load(hi + 2 * q)));
             t += k;
             if (t >= n1) {
