@@ -39,6 +39,14 @@ constexpr std::size_t kFineMax = 128;
 // faster plain, 5 2^17 5% faster blocked, 2^21 30% faster blocked).
 constexpr std::size_t kBlockedMin = 5 * (std::size_t{1} << 17);
 
+// Points from which an even length's transform of n/2 points runs as one
+// blocked plan in the outputs (real_dft.cpp), in place of the plain passes
+// split by the residue classes of its last pass: below it a class's passes
+// and their buffer stay in the last-level cache, and the split is faster.
+// Blocked over split, Zen 5, amplitude: 2^21 samples 1.26, 3 2^20 1.16,
+// 2^22 1.13, 5 2^20 0.98, 3 2^21 0.77, 2^23 0.76.
+constexpr std::size_t kBlockedPackedMin = 5 * (std::size_t{1} << 19);
+
 // The fewest complex values a block takes from each row of the transform:
 // eight 64-byte cache lines, read together, where the rows are pages apart
 // (on Zen 5, 32 against 16: 2^22 samples 10% faster, 3 2^20 13%; 64 gained

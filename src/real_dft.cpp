@@ -21,11 +21,11 @@
 // (Kernels::write_packed_shared). Only odd, padded and prime
 // lengths take memory from the heap, all of it before anything is written.
 //
-// From kBlockedMin points a plan runs its passes in blocked phases
-// (MixedPlan::split), whose stages cannot be run apart; such a plan runs
-// whole, from the samples into frequency, and its twiddles and working
-// space lie in the lower half of spectrum, below the roots, or in the heap
-// when they do not fit there.
+// From kBlockedPackedMin points the even lengths' plan runs its passes in
+// blocked phases (MixedPlan::split), whose stages cannot be run apart: it
+// runs whole, from the samples into frequency, with its twiddles and working
+// space in the lower half of spectrum, below the roots (in the heap when they
+// do not fit there).
 #include "real_dft.h"
 
 #include <algorithm>
@@ -95,7 +95,10 @@ Layout layout(const Kernels& k, std::size_t n) {
     }
     if (dedicated || (supported && mixed_cost(lay.len) <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
-        mixed_plan(k, lay.len, lay.plan);
+        // The residue-class runs of the outputs below need a plain plan; a
+        // blocked one runs whole, for even lengths from kBlockedPackedMin.
+        // (Odd lengths that long take odd_real, whose levels plan their own.)
+        mixed_plan(k, lay.len, lay.plan, even && lay.len >= kBlockedPackedMin);
         // The unpacking's table of roots also serves the passes; short
         // powers of two read theirs from the constants.
         lay.fixed = even ? fixed_roots(n) : nullptr;
@@ -253,26 +256,6 @@ bool blocked_packed_spectrum(const Kernels& k, const Layout& lay, const double* 
     k.write_packed_shared(reinterpret_cast<const Complex*>(frequency),
                           reinterpret_cast<const Complex*>(roots), static_cast<std::uint32_t>(n),
                           rate, kind, spectrum, frequency);
-    return true;
-}
-
-// Odd n by a blocked plan: the samples as complex values in one heap block,
-// the transform in another, the table in frequency where it fits.
-bool blocked_complex_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
-                              double rate, SpectrumKind kind, double* spectrum, double* frequency) {
-    const MixedPlan& plan = lay.plan;
-    const std::uint64_t values = align8(2 * static_cast<std::uint64_t>(n));
-    const bool tw_fits = plan.tw_doubles <= n;
-    const HeapBlock heap(2 * values + (tw_fits ? 0 : plan.tw_doubles));
-    if (heap.get() == nullptr) return false;
-    double* in = heap.get();
-    double* out = in + values;
-    double* tw = tw_fits ? frequency : out + values;
-    mixed_twiddles(k, plan, tw);
-    gather(x, 0, 1, n, in);
-    k.run_mixed(plan, tw, in, out, out);  // a blocked plan writes only a
-    k.write_bins(reinterpret_cast<const Complex*>(out), static_cast<std::uint32_t>(n), rate, kind,
-                 spectrum, frequency);
     return true;
 }
 
@@ -477,9 +460,6 @@ bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samp
                                                frequency);
             return packed_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
         case Method::complex:
-            if (lay.plan.split != 0)
-                return blocked_complex_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum,
-                                                frequency);
             return complex_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
         case Method::prime:
             return prime_spectrum(k, x, n, samplingFrequency, kind, spectrum, frequency);

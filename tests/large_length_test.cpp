@@ -86,8 +86,9 @@ TEST_P(LargeLength, CircularShiftTurnsOnlyThePhases) {
 
 // A prime above the small radices, a large power of two, a large smooth
 // length, a large prime, three times a large prime, a large prime times a
-// long cofactor (624 x 257), and two lengths whose passes run in blocked
-// phases (2^21, and 5^9 in blocks of 25).
+// long cofactor (624 x 257, its 624-point DFTs by radix passes), whose
+// correlations' passes run in blocked phases (1000003), and two longer ones
+// (2^21, 5^9 as a real transform of odd length).
 INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, LargeLength,
                          ::testing::Values(std::size_t{65537}, std::size_t{1} << 20,
                                            std::size_t{1000000}, std::size_t{1000003},
