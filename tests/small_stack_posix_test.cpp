@@ -12,6 +12,14 @@
 namespace tarvex_test {
 namespace {
 
+// AddressSanitizer pads every frame with red zones, which can triple a
+// call's stack; the sanitizer lane runs with room for that.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kStack = 256 * 1024;
+#else
+constexpr std::size_t kStack = 64 * 1024;
+#endif
+
 struct Work {
     const std::vector<std::vector<double>>* signals;
     std::vector<Result> results;
@@ -32,7 +40,7 @@ TEST(ComputeSpectrum, RunsOnAThreadWithASmallStack) {
 
     pthread_attr_t attr;
     ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 64 * 1024), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, kStack), 0);
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attr, run, &work), 0);
     ASSERT_EQ(pthread_join(thread, nullptr), 0);
