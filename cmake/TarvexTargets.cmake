@@ -16,15 +16,16 @@ endfunction()
 
 # tarvex_avx2_sources(target): compiles the AVX2 kernels among target's
 # sources for AVX2 and FMA. They run only when active_isa() says so; only
-# their explicit fused multiply-adds fuse. 32-bit Windows keeps its stack
-# 4-byte aligned and GCC does not realign it for 32-byte spills, so there the
-# assembler turns aligned vector moves into unaligned ones.
+# their explicit fused multiply-adds fuse. GCC cannot align a Windows stack
+# frame to 32 bytes (the stack is 4-byte aligned on 32-bit Windows, 16 on
+# 64-bit), so AVX spills there may land unaligned: the assembler turns aligned
+# vector moves into unaligned ones, which cost nothing on aligned data.
 function(tarvex_avx2_sources target)
   if(MSVC)
     return()
   endif()
   set(opts -mavx2 -mfma -ffp-contract=off)
-  if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  if(WIN32)
     list(APPEND opts -Wa,-muse-unaligned-vector-move)
   endif()
   set_source_files_properties(${TARVEX_AVX2_SOURCES} TARGET_DIRECTORY ${target}
