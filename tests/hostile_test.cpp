@@ -8,6 +8,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -415,6 +416,10 @@ TEST(HostileCaller, ScratchThatCannotBeHadIsReportedBeforeAnySampleIsRead) {
             const rlim_t cap = pages * static_cast<rlim_t>(Reserved::page()) + (rlim_t{64} << 20);
             const rlimit limit{cap, cap};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(4);
+            // A user-mode emulator may keep the cap for itself, not its guest.
+            // (volatile: the compiler may not fold the probe away.)
+            void* volatile beyond = std::malloc(std::size_t{256} << 20);
+            if (beyond != nullptr) _exit(5);
             double* out = reinterpret_cast<double*>(outputs.base());
             const std::int32_t r =
                 ComputeSpectrum(reinterpret_cast<const double*>(samples.base()), c.numberOfSamples,
@@ -426,6 +431,8 @@ TEST(HostileCaller, ScratchThatCannotBeHadIsReportedBeforeAnySampleIsRead) {
         if (WIFSIGNALED(status)) {
             ADD_FAILURE() << "the call died of signal " << WTERMSIG(status)
                           << " (a sample or an output was touched)";
+        } else if (WEXITSTATUS(status) == 5) {
+            GTEST_SKIP() << "the address-space cap is not enforced here (an emulator?)";
         } else {
             EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the call was served; 2-4: set-up failed";
         }
