@@ -51,7 +51,8 @@ double execute_seconds(fftw_plan plan) {
         do {
             fftw_execute(plan);
             ++reps;
-            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         } while (elapsed < 2e-3);
         best = std::min(best, elapsed / reps);
     }
@@ -61,10 +62,7 @@ double execute_seconds(fftw_plan plan) {
 }  // namespace
 
 FftwMeasuredJob::FftwMeasuredJob(std::uint32_t n)
-    : n_(n),
-      in_(fftw_alloc_real(n)),
-      out_(fftw_alloc_complex(n / 2 + 1)),
-      plan_(nullptr) {
+    : n_(n), in_(fftw_alloc_real(n)), out_(fftw_alloc_complex(n / 2 + 1)), plan_(nullptr) {
     if (in_ == nullptr || out_ == nullptr) {
         fftw_free(in_);
         fftw_free(out_);
@@ -102,8 +100,8 @@ FftwMeasuredJob::~FftwMeasuredJob() {
 }
 
 void FftwMeasuredJob::run(const double* samples, std::uint32_t numberOfSamplesRemoved,
-                          double samplingFrequency, std::int32_t typeOfSpectrum,
-                          double* spectrum, double* frequency) const {
+                          double samplingFrequency, std::int32_t typeOfSpectrum, double* spectrum,
+                          double* frequency) const {
     std::memcpy(in_, samples + numberOfSamplesRemoved, sizeof(double) * n_);
     fftw_execute(plan_);
     finish(out_, n_, samplingFrequency, typeOfSpectrum, spectrum, frequency);

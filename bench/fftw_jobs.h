@@ -3,9 +3,9 @@
 #ifndef TARVEX_BENCH_FFTW_JOBS_H
 #define TARVEX_BENCH_FFTW_JOBS_H
 
-#include <cstdint>
-
 #include <fftw3.h>
+
+#include <cstdint>
 
 namespace bench {
 
@@ -20,9 +20,8 @@ public:
 
     // Same arguments and outputs as ComputeSpectrum for typeOfSpectrum 0 and
     // 1, with numberOfSamples - numberOfSamplesRemoved equal to the plan's n.
-    void run(const double* samples, std::uint32_t numberOfSamplesRemoved,
-             double samplingFrequency, std::int32_t typeOfSpectrum,
-             double* spectrum, double* frequency) const;
+    void run(const double* samples, std::uint32_t numberOfSamplesRemoved, double samplingFrequency,
+             std::int32_t typeOfSpectrum, double* spectrum, double* frequency) const;
 
 private:
     std::uint32_t n_;

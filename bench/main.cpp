@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "alternate.h"
+#include "arguments.h"
 #include "fftw_jobs.h"
 #include "heap_meter.h"
 #include "tarvex.h"
@@ -36,11 +37,11 @@ using SpectrumFn = int32_t(TARVEX_CALL*)(const double*, uint32_t, uint32_t, doub
                                          double*, double*);
 
 constexpr double kRate = 48000.0;
-constexpr double kAmplitudeTolerance = 1e-9;  // max |error| over the largest amplitude
-constexpr double kPhaseTolerance = 1e-6;      // degrees, on bins that are not noise
+constexpr double kAmplitudeTolerance = 1e-9;   // max |error| over the largest amplitude
+constexpr double kPhaseTolerance = 1e-6;       // degrees, on bins that are not noise
 constexpr double kFrequencyTolerance = 1e-15;  // relative
 
-const std::vector<uint32_t> kFullSizes = {512,   1000,   1024,    4096,     4099,
+const std::vector<uint32_t> kFullSizes = {512,   1000,  1024,   4096,     4099,
                                           65536, 65537, 100000, 1u << 20, 1000003};
 const std::vector<uint32_t> kQuickSizes = {512, 1000, 4099, 65537};
 
@@ -83,21 +84,6 @@ bool parse_count(const char* text, unsigned long long max, unsigned long long& o
     return true;
 }
 
-std::vector<std::string> split(const char* text) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (const char* c = text;; ++c) {
-        if (*c == ',' || *c == '\0') {
-            if (!part.empty()) parts.push_back(part);
-            part.clear();
-            if (*c == '\0') break;
-        } else {
-            part += *c;
-        }
-    }
-    return parts;
-}
-
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -113,7 +99,7 @@ bool parse(int argc, char** argv, Options& o) {
             o.cold_planner = true;
         } else if (arg == "--sizes" && value != nullptr) {
             o.sizes.clear();
-            for (const std::string& s : split(value)) {
+            for (const std::string& s : bench::split(value)) {
                 if (!parse_count(s.c_str(), INT32_MAX, v) || v == 0) return false;
                 o.sizes.push_back(static_cast<uint32_t>(v));
             }
@@ -121,10 +107,13 @@ bool parse(int argc, char** argv, Options& o) {
             ++i;
         } else if (arg == "--modes" && value != nullptr) {
             o.modes.clear();
-            for (const std::string& s : split(value)) {
-                if (s == "amplitude") o.modes.push_back(0);
-                else if (s == "phase") o.modes.push_back(1);
-                else return false;
+            for (const std::string& s : bench::split(value)) {
+                if (s == "amplitude")
+                    o.modes.push_back(0);
+                else if (s == "phase")
+                    o.modes.push_back(1);
+                else
+                    return false;
             }
             if (o.modes.empty()) return false;
             ++i;
@@ -161,16 +150,21 @@ std::string cpu_model() {
 
 std::string format_time(double seconds) {
     char text[32];
-    if (seconds < 1e-3) std::snprintf(text, sizeof text, "%.3g us", seconds * 1e6);
-    else if (seconds < 1.0) std::snprintf(text, sizeof text, "%.3g ms", seconds * 1e3);
-    else std::snprintf(text, sizeof text, "%.3g s", seconds);
+    if (seconds < 1e-3)
+        std::snprintf(text, sizeof text, "%.3g us", seconds * 1e6);
+    else if (seconds < 1.0)
+        std::snprintf(text, sizeof text, "%.3g ms", seconds * 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.3g s", seconds);
     return text;
 }
 
 std::string format_bytes(double bytes) {
     char text[32];
-    if (bytes < 1024.0 * 1024.0) std::snprintf(text, sizeof text, "%.1f KiB", bytes / 1024.0);
-    else std::snprintf(text, sizeof text, "%.2f MiB", bytes / (1024.0 * 1024.0));
+    if (bytes < 1024.0 * 1024.0)
+        std::snprintf(text, sizeof text, "%.1f KiB", bytes / 1024.0);
+    else
+        std::snprintf(text, sizeof text, "%.2f MiB", bytes / (1024.0 * 1024.0));
     return text;
 }
 
@@ -224,7 +218,8 @@ bool agrees(const char* who, uint32_t n, int32_t mode, const Output& got, const 
     const double tolerance = mode == 0 ? kAmplitudeTolerance : kPhaseTolerance;
     const double ferr = frequency_error(got.frequency, want.frequency);
     if (err <= tolerance && ferr <= kFrequencyTolerance) return true;
-    std::fprintf(stderr, "WRONG: %s, N=%u %s: spectrum error %.3g (tolerance %.3g), frequency error %.3g\n",
+    std::fprintf(stderr,
+                 "WRONG: %s, N=%u %s: spectrum error %.3g (tolerance %.3g), frequency error %.3g\n",
                  who, n, mode == 0 ? "amplitude" : "phase", err, tolerance, ferr);
     return false;
 }
@@ -252,20 +247,23 @@ int main(int argc, char** argv) {
     if (o.baseline) {
         void* lib = dlopen(TARVEX_BENCH_BASELINE_LIB, RTLD_NOW | RTLD_LOCAL);
         if (lib != nullptr) baseline = reinterpret_cast<SpectrumFn>(dlsym(lib, "ComputeSpectrum"));
-        if (baseline == nullptr) std::fprintf(stderr, "note: no baseline library (%s)\n", dlerror());
+        if (baseline == nullptr)
+            std::fprintf(stderr, "note: no baseline library (%s)\n", dlerror());
     }
 
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     std::printf("CPU: %s (AVX2+FMA: %s)\n", cpu_model().c_str(), avx2 ? "yes" : "no");
-    std::printf("FFTW: %s; %d batches per measurement, about %.0f ms per side per batch; "
-                "%u samples removed; no core pinning\n"
-                "Stateless FFTW: an estimate plan per call; planner memory %s between calls\n",
-                fftw_version, o.batches, o.batch_seconds * 1e3, o.removed,
-                o.cold_planner ? "forgotten" : "kept");
-    std::printf("Times are medians per call; ratios are medians of per-batch ratios.\n"
-                "Targets: tarvex/meas <= 1.0 amplitude, <= 0.5 phase; stateless/tarvex >= 4 "
-                "(* marks a miss).\n\n");
+    std::printf(
+        "FFTW: %s; %d batches per measurement, about %.0f ms per side per batch; "
+        "%u samples removed; no core pinning\n"
+        "Stateless FFTW: an estimate plan per call; planner memory %s between calls\n",
+        fftw_version, o.batches, o.batch_seconds * 1e3, o.removed,
+        o.cold_planner ? "forgotten" : "kept");
+    std::printf(
+        "Times are medians per call; ratios are medians of per-batch ratios.\n"
+        "Targets: tarvex/meas <= 1.0 amplitude, <= 0.5 phase; stateless/tarvex >= 4 "
+        "(* marks a miss).\n\n");
     std::printf("%8s %-9s %10s %10s %10s %10s %9s %9s %11s %10s\n", "N", "mode", "tarvex",
                 "baseline", "fftw-meas", "stateless", "t/meas", "base/meas", "state/t", "check");
     std::fflush(stdout);
@@ -291,8 +289,8 @@ int main(int argc, char** argv) {
 
         heap_meter_reset();
         std::size_t before = heap_meter_live();
-        const int32_t bins = shipped(x, total, o.removed, kRate, 0, mine.spectrum.data(),
-                                     mine.frequency.data());
+        const int32_t bins =
+            shipped(x, total, o.removed, kRate, 0, mine.spectrum.data(), mine.frequency.data());
         const std::size_t tarvex_peak = heap_meter_peak() - before;
         heap_meter_reset();
         before = heap_meter_live();
@@ -309,32 +307,33 @@ int main(int argc, char** argv) {
             const char* mode_name = mode == 0 ? "amplitude" : "phase";
             std::vector<bench::Side> sides;
             sides.emplace_back("tarvex", [&, mode] {
-                                 shipped(x, total, o.removed, kRate, mode, mine.spectrum.data(),
-                                         mine.frequency.data());
-                             });
+                shipped(x, total, o.removed, kRate, mode, mine.spectrum.data(),
+                        mine.frequency.data());
+            });
             if (baseline != nullptr)
                 sides.emplace_back("baseline", [&, mode] {
-                                     baseline(x, total, o.removed, kRate, mode,
-                                              base.spectrum.data(), base.frequency.data());
-                                 });
+                    baseline(x, total, o.removed, kRate, mode, base.spectrum.data(),
+                             base.frequency.data());
+                });
             sides.emplace_back("fftw-meas", [&, mode] {
-                                 measured.run(x, o.removed, kRate, mode, peer.spectrum.data(),
-                                              peer.frequency.data());
-                             });
+                measured.run(x, o.removed, kRate, mode, peer.spectrum.data(),
+                             peer.frequency.data());
+            });
             sides.emplace_back("stateless", [&, mode] {
-                                 bench::fftw_stateless_job(x, total, o.removed, kRate, mode,
-                                                           stateless.spectrum.data(),
-                                                           stateless.frequency.data(),
-                                                           o.cold_planner);
-                             });
+                bench::fftw_stateless_job(x, total, o.removed, kRate, mode,
+                                          stateless.spectrum.data(), stateless.frequency.data(),
+                                          o.cold_planner);
+            });
             for (bench::Side& side : sides) side.call();
 
             double err = 0.0, ignored = 0.0;
             bool right = agrees("tarvex", n, mode, mine, peer, amplitude.spectrum, err);
             if (baseline != nullptr)
-                right = agrees("baseline", n, mode, base, peer, amplitude.spectrum, ignored) && right;
-            right = agrees("fftw stateless", n, mode, stateless, peer, amplitude.spectrum, ignored) &&
-                    right;
+                right =
+                    agrees("baseline", n, mode, base, peer, amplitude.spectrum, ignored) && right;
+            right =
+                agrees("fftw stateless", n, mode, stateless, peer, amplitude.spectrum, ignored) &&
+                right;
             if (!right) {
                 ok = false;
                 std::printf("%8u %-9s %s\n", n, mode_name, "wrong output, not timed");
@@ -351,8 +350,10 @@ int main(int argc, char** argv) {
             const double target = mode == 0 ? 1.0 : 0.5;
             char base_time[16] = "-", base_ratio[16] = "-";
             if (baseline != nullptr) {
-                std::snprintf(base_time, sizeof base_time, "%s", format_time(bench::median_time(sides[1])).c_str());
-                std::snprintf(base_ratio, sizeof base_ratio, "%.3f", bench::median_ratio(sides[1], m));
+                std::snprintf(base_time, sizeof base_time, "%s",
+                              format_time(bench::median_time(sides[1])).c_str());
+                std::snprintf(base_ratio, sizeof base_ratio, "%.3f",
+                              bench::median_ratio(sides[1], m));
             }
             char check[24];
             std::snprintf(check, sizeof check, mode == 0 ? "%.1e" : "%.1e deg", err);
@@ -366,10 +367,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("\nPeak heap held during one call (amplitude). Budgets: 32 N + 1 MiB for lengths\n"
-                "the transform does not pad, 96 N for padded ones (! marks a budget exceeded).\n\n");
-    std::printf("%8s %12s %8s %13s %13s %-15s %14s\n", "N", "tarvex", "bytes/N", "32N+1MiB",
-                "96N", "verdict", "fftw-stateless");
+    std::printf(
+        "\nPeak heap held during one call (amplitude). Budgets: 32 N + 1 MiB for lengths\n"
+        "the transform does not pad, 96 N for padded ones (! marks a budget exceeded).\n\n");
+    std::printf("%8s %12s %8s %13s %13s %-15s %14s\n", "N", "tarvex", "bytes/N", "32N+1MiB", "96N",
+                "verdict", "fftw-stateless");
     for (const HeapRow& r : heap) {
         const double unpadded = 32.0 * r.n + 1024.0 * 1024.0;
         const double padded = 96.0 * r.n;

@@ -18,7 +18,7 @@ install(TARGETS tarvex EXPORT tarvexTargets
 if(WIN32)
   # MSVC hosts make their import library from the .def:
   #   lib /def:tarvex.def /machine:x86 /out:tarvex.lib
-  install(FILES ${PROJECT_SOURCE_DIR}/DLL/tarvex.def
+  install(FILES ${PROJECT_SOURCE_DIR}/src/tarvex.def
     DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 endif()
 

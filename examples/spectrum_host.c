@@ -21,14 +21,21 @@ static int read_samples(const char* path, double** out, uint32_t* count) {
         if (end == line) continue; /* blank line or comment */
         if (n == cap) {
             double* grown = realloc(v, 2 * cap * sizeof *v);
-            if (grown == NULL) { free(v); v = NULL; break; }
+            if (grown == NULL) {
+                free(v);
+                v = NULL;
+                break;
+            }
             v = grown;
             cap *= 2;
         }
         v[n++] = x;
     }
     fclose(f);
-    if (v == NULL || n == 0 || n > UINT32_MAX) { free(v); return -1; }
+    if (v == NULL || n == 0 || n > UINT32_MAX) {
+        free(v);
+        return -1;
+    }
     *out = v;
     *count = (uint32_t)n;
     return 0;
@@ -50,7 +57,8 @@ int main(int argc, char** argv) {
     double* spectrum = malloc(count * sizeof *spectrum);
     double* frequency = malloc(count * sizeof *frequency);
     int32_t bins = spectrum && frequency
-        ? ComputeSpectrum(samples, count, 0, rate, 0, spectrum, frequency) : -1;
+                       ? ComputeSpectrum(samples, count, 0, rate, 0, spectrum, frequency)
+                       : -1;
     if (bins < 0) {
         fprintf(stderr, "ComputeSpectrum failed\n");
         return 1;

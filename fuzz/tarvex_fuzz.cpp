@@ -31,15 +31,20 @@ namespace {
 // Keeps each iteration fast; larger lengths are the unit tests' business.
 constexpr std::uint32_t kMaxSamples = 1u << 16;
 
-enum class Alias : std::uint8_t { none, samplesAsSpectrum, samplesAsFrequency, spectrumAsFrequency };
+enum class Alias : std::uint8_t {
+    none,
+    samplesAsSpectrum,
+    samplesAsFrequency,
+    spectrumAsFrequency
+};
 
 [[noreturn]] void fail(const char* what, int line) {
     std::fprintf(stderr, "tarvex_fuzz:%d: check failed: %s\n", line, what);
     std::abort();
 }
-#define CHECK(cond)                                \
-    do {                                           \
-        if (!(cond)) fail(#cond, __LINE__);        \
+#define CHECK(cond)                         \
+    do {                                    \
+        if (!(cond)) fail(#cond, __LINE__); \
     } while (0)
 
 // The same bit pattern, or both NaN.
@@ -105,8 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool rawCounts = (shape & 4) != 0;  // counts from the input, not the sample bytes
     const unsigned nulls = (shape >> 6) == 3 ? (shape >> 3) & 7 : 0;
     const std::uint8_t selector = in.ConsumeIntegral<std::uint8_t>();
-    const std::int32_t type =
-        selector < 100 ? 0 : selector < 200 ? 1 : in.ConsumeIntegral<std::int32_t>();
+    const std::int32_t type = selector < 100   ? 0
+                              : selector < 200 ? 1
+                                               : in.ConsumeIntegral<std::int32_t>();
     const std::uint64_t rateBits = in.ConsumeIntegral<std::uint64_t>();
     double rate;
     std::memcpy(&rate, &rateBits, sizeof rate);
@@ -122,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         count = countRaw;
         removed = removedRaw;
     }
-    const bool rejected = nulls != 0 || removed >= count ||
-                          count - removed > static_cast<std::uint32_t>(INT32_MAX);
+    const bool rejected =
+        nulls != 0 || removed >= count || count - removed > static_cast<std::uint32_t>(INT32_MAX);
     // A call that is served reads samples[removed .. count), which must exist.
     if (!rejected && count > n) return -1;
     const std::uint32_t nos = rejected ? 0 : count - removed;
@@ -145,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (nulls & 2) spectrum = nullptr;
     if (nulls & 4) frequency = nullptr;
 
-    const std::int32_t r = ComputeSpectrum(samples, count, removed, rate, type, spectrum, frequency);
+    const std::int32_t r =
+        ComputeSpectrum(samples, count, removed, rate, type, spectrum, frequency);
 
     if (rejected) {
         CHECK(r == -1);
@@ -166,25 +173,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_result(original.data() + removed, nos, rate, type, rs.get(), rf.get());
 
     switch (alias) {
-    case Alias::none:
-        CHECK(same(x.get(), original.data(), n));
-        CHECK(same(sBlock.get(), rs.get(), nos));
-        CHECK(same(fBlock.get(), rf.get(), nos));
-        break;
-    case Alias::samplesAsSpectrum:
-        CHECK(same(x.get(), rs.get(), nos));
-        CHECK(same(x.get() + nos, original.data() + nos, n - nos));
-        CHECK(same(fBlock.get(), rf.get(), nos));
-        break;
-    case Alias::samplesAsFrequency:
-        CHECK(same(x.get(), rf.get(), nos));
-        CHECK(same(x.get() + nos, original.data() + nos, n - nos));
-        CHECK(same(sBlock.get(), rs.get(), nos));
-        break;
-    case Alias::spectrumAsFrequency:
-        CHECK(same(x.get(), original.data(), n));
-        CHECK(same(sBlock.get(), rf.get(), nos));
-        break;
+        case Alias::none:
+            CHECK(same(x.get(), original.data(), n));
+            CHECK(same(sBlock.get(), rs.get(), nos));
+            CHECK(same(fBlock.get(), rf.get(), nos));
+            break;
+        case Alias::samplesAsSpectrum:
+            CHECK(same(x.get(), rs.get(), nos));
+            CHECK(same(x.get() + nos, original.data() + nos, n - nos));
+            CHECK(same(fBlock.get(), rf.get(), nos));
+            break;
+        case Alias::samplesAsFrequency:
+            CHECK(same(x.get(), rf.get(), nos));
+            CHECK(same(x.get() + nos, original.data() + nos, n - nos));
+            CHECK(same(sBlock.get(), rs.get(), nos));
+            break;
+        case Alias::spectrumAsFrequency:
+            CHECK(same(x.get(), original.data(), n));
+            CHECK(same(sBlock.get(), rf.get(), nos));
+            break;
     }
     return 0;
 }

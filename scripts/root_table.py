@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes DLL/root_table.inc: e^(-2 pi i k / n) for k = 0 .. n/4 and every
+"""Writes src/root_table.inc: e^(-2 pi i k / n) for k = 0 .. n/4 and every
 power of two n from 8 to 4096, each part correctly rounded to a double.
 
 The values are computed with 60 significant digits; the first octant directly
 and the second by the reflection cos(pi/2 - t) = sin(t), so the table has the
 exact symmetries of the circle. Run from the repository root:
-    python3 scripts/root_table.py > DLL/root_table.inc
+    python3 scripts/root_table.py > src/root_table.inc
 """
 from decimal import Decimal, getcontext
 

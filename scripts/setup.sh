@@ -10,7 +10,7 @@ all=("${base[@]}" binutils libfftw3-dev python3-numpy python3-pytest librsvg2-bi
 all+=(g++-mingw-w64-i686 wine wine32:i386)  # the Windows lanes: cross compilers, Wine
 all+=(g++-mingw-w64-x86-64 wine64)
 all+=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)  # the aarch64 lane, under qemu
-all+=(valgrind clang-14 libclang-rt-14-dev)  # sanitizer, valgrind and fuzz lanes
+all+=(valgrind clang-14 libclang-rt-14-dev clang-format-14)  # sanitizer, valgrind, fuzz, lint lanes
 
 case "${1:-all}" in
   base) want=("${base[@]}") ;;

@@ -56,23 +56,23 @@ TEST_P(Accuracy, AmplitudeAndPhaseMatchTheDirectTransform) {
 std::vector<std::size_t> lengths() {
     std::vector<std::size_t> all(64);
     std::iota(all.begin(), all.end(), std::size_t{1});  // every length up to 64
-    for (std::size_t n : {                              // products of the small radices
-                          72u, 81u, 96u, 100u, 120u, 125u, 128u, 210u, 216u, 243u, 256u, 343u, 360u,
-                          384u, 420u, 480u, 500u, 512u, 625u, 640u, 729u, 1000u, 1024u, 1029u,
-                          1125u, 1323u, 2048u, 2187u, 2401u, 2520u, 2560u, 3125u, 4000u, 4096u,
-                          5600u, 8192u,
-                          // primes and prime powers past the small radices
-                          67u, 71u, 89u, 97u, 101u, 103u, 121u, 127u, 131u, 169u, 251u, 257u, 289u,
-                          509u, 521u, 1021u, 1031u, 2039u, 2053u, 4093u, 4099u,
-                          // primes up to 31 in generic passes, alone and together
-                          143u, 286u, 667u, 899u, 961u, 1922u,
-                          // small radices mixed with larger primes, odd composites
-                          66u, 78u, 102u, 154u, 202u, 254u, 363u, 514u, 1001u, 1022u, 2310u, 2368u,
-                          3003u, 4199u, 4998u, 8198u,
-                          // a large prime once with a cofactor: 2, 3, 6, 10
-                          4106u, 1542u, 2571u, 6010u, 6159u,
-                          // two large primes
-                          10403u})
+    for (std::size_t n :
+         {// products of the small radices
+          72u, 81u, 96u, 100u, 120u, 125u, 128u, 210u, 216u, 243u, 256u, 343u, 360u, 384u, 420u,
+          480u, 500u, 512u, 625u, 640u, 729u, 1000u, 1024u, 1029u, 1125u, 1323u, 2048u, 2187u,
+          2401u, 2520u, 2560u, 3125u, 4000u, 4096u, 5600u, 8192u,
+          // primes and prime powers past the small radices
+          67u, 71u, 89u, 97u, 101u, 103u, 121u, 127u, 131u, 169u, 251u, 257u, 289u, 509u, 521u,
+          1021u, 1031u, 2039u, 2053u, 4093u, 4099u,
+          // primes up to 31 in generic passes, alone and together
+          143u, 286u, 667u, 899u, 961u, 1922u,
+          // small radices mixed with larger primes, odd composites
+          66u, 78u, 102u, 154u, 202u, 254u, 363u, 514u, 1001u, 1022u, 2310u, 2368u, 3003u, 4199u,
+          4998u, 8198u,
+          // a large prime once with a cofactor: 2, 3, 6, 10
+          4106u, 1542u, 2571u, 6010u, 6159u,
+          // two large primes
+          10403u})
         all.push_back(n);
     return all;
 }

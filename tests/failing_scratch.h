@@ -6,13 +6,13 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  if defined(TARVEX_BUILDING)
-#    define FAILING_SCRATCH_API __declspec(dllexport)
-#  else
-#    define FAILING_SCRATCH_API __declspec(dllimport)
-#  endif
+#if defined(TARVEX_BUILDING)
+#define FAILING_SCRATCH_API __declspec(dllexport)
 #else
-#  define FAILING_SCRATCH_API __attribute__((visibility("default")))
+#define FAILING_SCRATCH_API __declspec(dllimport)
+#endif
+#else
+#define FAILING_SCRATCH_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus

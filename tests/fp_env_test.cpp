@@ -9,6 +9,7 @@
 
 #include "spectrum_support.h"
 #include "tarvex.h"
+#include "under_valgrind.h"
 
 namespace tarvex_test {
 namespace {
@@ -56,6 +57,7 @@ TEST(ComputeSpectrum, KeepsTheCallersRoundingModeAndGivesTheSameResultsInEvery) 
 
 // Also for a signal whose transform overflows, which raises flags inside.
 TEST(ComputeSpectrum, KeepsTheCallersExceptionFlags) {
+    TARVEX_SKIP_UNDER_VALGRIND("exception flags and traps");
     std::feclearexcept(FE_ALL_EXCEPT);
     std::feraiseexcept(FE_ALL_EXCEPT);
     const bool kept = std::fetestexcept(FE_ALL_EXCEPT) == FE_ALL_EXCEPT;

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "spectrum_support.h"
+#include "under_valgrind.h"
 
 namespace tarvex_test {
 namespace {
 
 TEST(ComputeSpectrum, KeepsTheCallersExceptionMasks) {
+    TARVEX_SKIP_UNDER_VALGRIND("exception flags and traps");
     feenableexcept(FE_DIVBYZERO);
     const bool kept = fegetexcept() == FE_DIVBYZERO;
     fedisableexcept(FE_ALL_EXCEPT);

@@ -17,15 +17,15 @@
 #include "tarvex.h"
 
 #if defined(_WIN32)
-#  include <float.h>
-#  include <windows.h>
+#include <float.h>
+#include <windows.h>
 #else
-#  include <sys/mman.h>
-#  include <sys/resource.h>
-#  include <sys/wait.h>
-#  include <unistd.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#  include <cstdio>
+#include <cstdio>
 #endif
 
 // A served call under a sanitizer may ask for more memory than the process
@@ -45,7 +45,8 @@ public:
 #if defined(_WIN32)
         base_ = static_cast<char*>(VirtualAlloc(nullptr, size_, MEM_RESERVE, PAGE_NOACCESS));
 #else
-        void* p = mmap(nullptr, size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        void* p =
+            mmap(nullptr, size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         base_ = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
 #endif
     }
@@ -97,11 +98,11 @@ enum class Edge { end, start };
 class Guarded {
 public:
     Guarded(std::size_t n, Edge edge)
-        : open_(Reserved::round_up(n * sizeof(double))),
-          pages_(open_ + 2 * Reserved::page()) {
+        : open_(Reserved::round_up(n * sizeof(double))), pages_(open_ + 2 * Reserved::page()) {
         ok_ = pages_.base() != nullptr && pages_.open(Reserved::page(), open_);
         char* first = pages_.base() + Reserved::page();
-        data_ = reinterpret_cast<double*>(edge == Edge::start ? first : first + open_ - n * sizeof(double));
+        data_ = reinterpret_cast<double*>(edge == Edge::start ? first
+                                                              : first + open_ - n * sizeof(double));
     }
     bool ok() const { return ok_; }
     double* data() const { return data_; }
@@ -146,8 +147,9 @@ Result reference(const std::vector<double>& x, std::uint32_t removed, std::int32
 // Lengths around the vector widths and unrolling factors, and lengths that
 // take each way of transforming: radix passes, odd and even, and padded
 // transforms for odd primes (127, 4099) and twice a prime (74, 514).
-const std::size_t kLengths[] = {1,  2,   3,   4,   5,   7,   8,   9,    15,   16,   17,   31,   32,   33,  63,
-                                64, 65, 74, 100, 127, 128, 129, 255, 256, 257, 514, 1000, 1024, 1025, 4096, 4099};
+const std::size_t kLengths[] = {1,   2,   3,   4,   5,    7,    8,    9,    15,  16,  17,
+                                31,  32,  33,  63,  64,   65,   74,   100,  127, 128, 129,
+                                255, 256, 257, 514, 1000, 1024, 1025, 4096, 4099};
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
     for (Edge edge : {Edge::end, Edge::start}) {
@@ -207,8 +209,9 @@ TEST(HostileCaller, ArraysOffsetByOneDoubleGiveTheSameResult) {
                 double* sp = aligned(ss) + offset;
                 double* fp = aligned(fs) + offset;
                 std::memcpy(xp, x.data(), n * sizeof(double));
-                ASSERT_EQ(ComputeSpectrum(xp, static_cast<std::uint32_t>(n), 0, 48000.0, type, sp, fp),
-                          static_cast<std::int32_t>(n));
+                ASSERT_EQ(
+                    ComputeSpectrum(xp, static_cast<std::uint32_t>(n), 0, 48000.0, type, sp, fp),
+                    static_cast<std::int32_t>(n));
                 want[offset].assign(sp, sp + n);
                 want[offset].insert(want[offset].end(), fp, fp + n);
             }
@@ -222,7 +225,7 @@ TEST(HostileCaller, ArraysOffsetByOneDoubleGiveTheSameResult) {
 // flags) and the x87 control word and exception flags. On AArch64: FPCR
 // (rounding, flush-to-zero, default NaN, trap enables) and FPSR (flags).
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#  define TARVEX_TEST_FP_REGISTERS 1
+#define TARVEX_TEST_FP_REGISTERS 1
 struct FpRegisters {
     std::uint32_t mxcsr;
     std::uint16_t x87Control;
@@ -253,7 +256,7 @@ void set_flush_to_zero() {
     __asm__ volatile("ldmxcsr %0" : : "m"(m));
 }
 #elif defined(__GNUC__) && defined(__aarch64__)
-#  define TARVEX_TEST_FP_REGISTERS 1
+#define TARVEX_TEST_FP_REGISTERS 1
 struct FpRegisters {
     std::uint64_t fpcr;
     std::uint64_t fpsr;
@@ -291,12 +294,12 @@ public:
         std::feclearexcept(FE_ALL_EXCEPT);
         std::fesetround(FE_UPWARD);
         set_flush_to_zero();
-#  if defined(_WIN32)
+#if defined(_WIN32)
         unsigned int cw = 0;
         _controlfp_s(&cw, _MCW_EM & ~(_EM_INVALID | _EM_ZERODIVIDE), _MCW_EM);
-#  else
+#else
         feenableexcept(FE_INVALID | FE_DIVBYZERO);
-#  endif
+#endif
     }
     ~HostileFpEnv() { std::fesetenv(&saved_); }
     HostileFpEnv(const HostileFpEnv&) = delete;
@@ -314,22 +317,23 @@ TEST(HostileCaller, FloatingPointEnvironmentIsIgnoredAndGivenBack) {
         for (std::size_t j = 0; j < n; j += 3) x[j] = 0.0;
         for (std::size_t j = 1; j < n; j += 3) x[j] *= 1e-308;
         const std::vector<double> zeros(n, 0.0);
-        for (const std::vector<double>* input : {static_cast<const std::vector<double>*>(&x), &zeros}) {
+        for (const std::vector<double>* input :
+             {static_cast<const std::vector<double>*>(&x), &zeros}) {
             for (std::int32_t type : {0, 1, 2}) {
                 for (double rate : {0.0, 1000.0}) {
-                    SCOPED_TRACE(testing::Message() << "n " << n << " type " << type << " rate " << rate
-                                                    << (input == &x ? " noise" : " zeros"));
+                    SCOPED_TRACE(testing::Message() << "n " << n << " type " << type << " rate "
+                                                    << rate << (input == &x ? " noise" : " zeros"));
                     std::vector<double> want(2 * n), got(2 * n);
-                    ASSERT_EQ(ComputeSpectrum(input->data(), static_cast<std::uint32_t>(n), 0, rate, type,
-                                              want.data(), want.data() + n),
+                    ASSERT_EQ(ComputeSpectrum(input->data(), static_cast<std::uint32_t>(n), 0, rate,
+                                              type, want.data(), want.data() + n),
                               static_cast<std::int32_t>(n));
                     FpRegisters before{}, after{};
                     std::int32_t bins = 0;
                     {
                         HostileFpEnv env;
                         before = fp_registers();
-                        bins = ComputeSpectrum(input->data(), static_cast<std::uint32_t>(n), 0, rate, type,
-                                               got.data(), got.data() + n);
+                        bins = ComputeSpectrum(input->data(), static_cast<std::uint32_t>(n), 0,
+                                               rate, type, got.data(), got.data() + n);
                         after = fp_registers();
                     }
                     EXPECT_EQ(bins, static_cast<std::int32_t>(n));
@@ -370,10 +374,10 @@ TEST(HostileCaller, UnservableCountsAreRejectedWithoutTouchingAnyArray) {
         {5, 5},
         {3, 7},
         {0xffffffffu, 0xffffffffu},
-        {0x80000000u, 0},           // nos = 2^31
-        {0x80000001u, 1},           // nos = 2^31
-        {0xffffffffu, 0},           // nos = 2^32 - 1
-        {0xffffffffu, 0x7ffffffeu}, // nos = 2^31 + 1
+        {0x80000000u, 0},            // nos = 2^31
+        {0x80000001u, 1},            // nos = 2^31
+        {0xffffffffu, 0},            // nos = 2^32 - 1
+        {0xffffffffu, 0x7ffffffeu},  // nos = 2^31 + 1
 #if defined(_WIN32) && !defined(_WIN64)
         // Scratch for these cannot be addressed or obtained in 32 bits.
         {(1u << 28) + 1, 0},
@@ -383,8 +387,8 @@ TEST(HostileCaller, UnservableCountsAreRejectedWithoutTouchingAnyArray) {
 #endif
     };
     for (const Counts& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.numberOfSamples << " samples, " << c.numberOfSamplesRemoved
-                                        << " removed");
+        SCOPED_TRACE(testing::Message() << c.numberOfSamples << " samples, "
+                                        << c.numberOfSamplesRemoved << " removed");
         EXPECT_EQ(call_unreadable(c), -1);
     }
 }
@@ -401,8 +405,8 @@ TEST(HostileCaller, ScratchThatCannotBeHadIsReportedBeforeAnySampleIsRead) {
         {0x7fffffffu + 9u, 9},
     };
     for (const Counts& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.numberOfSamples << " samples, " << c.numberOfSamplesRemoved
-                                        << " removed");
+        SCOPED_TRACE(testing::Message() << c.numberOfSamples << " samples, "
+                                        << c.numberOfSamplesRemoved << " removed");
         std::fflush(nullptr);
         const pid_t child = fork();
         ASSERT_NE(child, -1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "spectrum_support.h"
+#include "under_valgrind.h"
 
 namespace tarvex_test {
 namespace {
@@ -24,7 +25,10 @@ long double norm2(const Bins& X) {
     return std::sqrt(s);
 }
 
-class LargeLength : public ::testing::TestWithParam<std::size_t> {};
+class LargeLength : public ::testing::TestWithParam<std::size_t> {
+protected:
+    void SetUp() override { TARVEX_SKIP_UNDER_VALGRIND("million-sample lengths"); }
+};
 
 TEST_P(LargeLength, IsLinear) {
     const std::size_t n = GetParam();

@@ -184,6 +184,6 @@ def test_a_library_without_the_export_is_refused():
 
 
 def test_version_is_the_headers():
-    header = pathlib.Path(__file__).parents[2] / "DLL" / "tarvex.h"
+    header = pathlib.Path(__file__).parents[2] / "include" / "tarvex.h"
     parts = re.findall(r"#define TARVEX_VERSION_(?:MAJOR|MINOR|PATCH) +(\d+)", header.read_text())
     assert tarvex.__version__ == ".".join(parts)

@@ -3,10 +3,9 @@
 # the ci build runs under it, and any memory error or definite leak, or a
 # crash, fails the lane.
 #
-# Left out: the million-sample lengths (far too slow under valgrind; the
-# sanitizer lanes run them), and the tests of floating-point detail that
-# valgrind's emulation does not reproduce (fused multiply-add rounding, x87
-# extended precision, traps, the SSE control register and flags). A test that
+# Tests that valgrind cannot run as the processor does (floating-point detail
+# its emulation does not reproduce, million-sample lengths) skip themselves
+# when TARVEX_TEST_UNDER_VALGRIND is set (tests/under_valgrind.h). A test that
 # still fails under valgrind alone is listed but does not fail the lane, for
 # the same reason; the native lanes judge it.
 set -euo pipefail
@@ -18,14 +17,13 @@ cmake --build --preset ci -j "$jobs"
 logs=build/ci/valgrind
 rm -rf "$logs"
 mkdir -p "$logs"
-skip='*LargeLength*:UnitRoots.*:WriteBins.AmplitudeOfHugeAndTinyBins:CallerFpEnv.*:*ExceptionFlags*:*ExceptionMasks*'
 mapfile -t suites < <(find build/ci/tests -maxdepth 2 -type f -executable -name 'tarvex_*tests' | sort)
 [ ${#suites[@]} -gt 0 ] || { echo "no test executables in build/ci/tests" >&2; exit 1; }
 
 memcheck() {
   local suite=$1 log="$2/$(basename "$1").log" rc=0
   valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect \
-    "$suite" --gtest_brief=1 --gtest_filter="-$skip" >"$log" 2>&1 || rc=$?
+    "$suite" --gtest_brief=1 >"$log" 2>&1 || rc=$?
   case $rc in
     0) echo "valgrind: $suite: clean" ;;
     1) echo "valgrind: $suite: no memory errors; tests that failed under valgrind only:"
@@ -34,5 +32,5 @@ memcheck() {
   esac
 }
 export -f memcheck
-export skip
+export TARVEX_TEST_UNDER_VALGRIND=1
 printf '%s\n' "${suites[@]}" | xargs -P "$jobs" -I{} bash -c 'memcheck "$1" "$2"' _ {} "$logs"

@@ -5,7 +5,7 @@
 set -euo pipefail
 cmake --preset ci
 cmake --build --preset ci
-lib="$PWD/build/ci/DLL/libtarvex.so"
+lib="$PWD/build/ci/src/libtarvex.so"
 TARVEX_LIBRARY="$lib" /usr/bin/python3 -m pytest -q python/tests
 
 prefix=$(mktemp -d)

@@ -1,48 +1,65 @@
 // The roots of unity and the per-bin pass, on every instruction set this
 // processor runs, and the floating-point guard around a call.
+#include "kernels.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "cpu.h"
 #include "fp_env.h"
-#include "kernel_paths.h"
 #include "root_table.h"
 #include "tarvex.h"
+#include "under_valgrind.h"
 
 namespace {
 
 using tarvex::Complex;
 
-bool has_avx2_fma() {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-    return false;
-#endif
+tarvex::SpectrumKind kind(std::int32_t type) {
+    return type == 0   ? tarvex::SpectrumKind::amplitude
+           : type == 1 ? tarvex::SpectrumKind::phase
+                       : tarvex::SpectrumKind::zeros;
 }
 
+// One kernel set, with the export's 0/1/other selector.
 struct Path {
     std::string name;
-    void (*unit_roots)(std::size_t, std::size_t, Complex*);
-    void (*write_bins)(const Complex*, std::uint32_t, double, std::int32_t, double*, double*);
-    void (*write_packed_bins)(const Complex*, const Complex*, std::uint32_t, double, std::int32_t,
-                              double*, double*);
+    const tarvex::Kernels* k;
+    void unit_roots(std::size_t n, std::size_t count, Complex* w) const {
+        k->unit_roots(n, count, w);
+    }
+    void write_bins(const Complex* half, std::uint32_t nos, double rate, std::int32_t type,
+                    double* spectrum, double* frequency) const {
+        k->write_bins(half, nos, rate, kind(type), spectrum, frequency);
+    }
+    void write_packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos, double rate,
+                           std::int32_t type, double* spectrum, double* frequency) const {
+        k->write_packed_bins(z, roots, nos, rate, kind(type), spectrum, frequency);
+    }
 };
 
+// Every kernel set built in that this processor runs; the others are named
+// once on standard error as skipped.
 std::vector<Path> paths() {
-    std::vector<Path> p{{"baseline", tarvex::unit_roots_baseline, tarvex::write_bins_baseline,
-                         tarvex::write_packed_bins_baseline}};
-    if (has_avx2_fma())
-        p.push_back({"avx2", tarvex::unit_roots_avx2, tarvex::write_bins_avx2,
-                     tarvex::write_packed_bins_avx2});
+    std::vector<Path> p;
+    static bool told = false;
+    for (const tarvex::Kernels* k : tarvex::kernel_sets()) {
+        if (tarvex::runs_here(*k))
+            p.push_back({k->name, k});
+        else if (!told)
+            std::fprintf(stderr, "kernel set %s skipped: this processor lacks its instructions\n",
+                         k->name);
+    }
+    told = true;
     return p;
 }
 
@@ -74,6 +91,7 @@ double worst_root_error(std::size_t n, const std::vector<Complex>& w) {
 }
 
 TEST(UnitRoots, AccurateForEveryLengthAndPath) {
+    TARVEX_SKIP_UNDER_VALGRIND("fused multiply-add rounding");
     struct Case {
         std::size_t n, count;
     };
@@ -95,6 +113,7 @@ TEST(UnitRoots, AccurateForEveryLengthAndPath) {
 }
 
 TEST(UnitRoots, SameBitsWhateverTheCountAndRepeatPastN) {
+    TARVEX_SKIP_UNDER_VALGRIND("fused multiply-add rounding");
     for (const Path& p : paths()) {
         for (std::size_t n : {6u, 40u, 512u, 1000u, 65537u}) {
             std::vector<Complex> all(3 * n + 5), some(n / 3 + 1);
@@ -231,6 +250,7 @@ TEST(WriteBins, PhaseIsWithinFourUlpOfLibm) {
 // Amplitudes of bins whose squares would overflow or underflow, among
 // ordinary ones in the same vectors, against long double.
 TEST(WriteBins, AmplitudeOfHugeAndTinyBins) {
+    TARVEX_SKIP_UNDER_VALGRIND("fused multiply-add rounding at the ends of the range");
     const double values[] = {1e300, -3e200, 1e-300, 4e-320, 0.0, 2.5, -1e155, 1e-160, kInf, kNaN};
     std::vector<Complex> half;
     for (double re : values)
@@ -325,8 +345,8 @@ TEST(WriteBins, OneArrayForBothOutputsHoldsTheFrequencies) {
 // mirror images, zeros and frequencies are exact.
 TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
     for (const Path& p : paths()) {
-        for (std::uint32_t nos : {2u, 4u, 6u, 8u, 10u, 12u, 14u, 16u, 18u, 20u, 22u, 26u, 34u,
-                                  1000u, 1026u}) {
+        for (std::uint32_t nos :
+             {2u, 4u, 6u, 8u, 10u, 12u, 14u, 16u, 18u, 20u, 22u, 26u, 34u, 1000u, 1026u}) {
             const std::uint32_t m = nos / 2;
             std::vector<Complex> roots(nos / 4 + 1);
             p.unit_roots(nos, roots.size(), roots.data());
@@ -355,8 +375,9 @@ TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
                         // Unpacking errors are of the size of the packed values.
                         const Complex x = half[k <= m ? k : nos - k];
                         const double size = std::hypot(x.re / scale, x.im / scale);
-                        const double tol = type == 1 ? 1e-13 * (1 + 1 / size)
-                                                     : 8 * 0x1p-52 * (std::fabs(want.spectrum[k]) + scale / nos);
+                        const double tol =
+                            type == 1 ? 1e-13 * (1 + 1 / size)
+                                      : 8 * 0x1p-52 * (std::fabs(want.spectrum[k]) + scale / nos);
                         // Phases are compared on the circle: where the imaginary
                         // part is zero, -180 or 180 follows the sign of that zero,
                         // which in the reference is the sign of a long double
@@ -396,7 +417,10 @@ constexpr unsigned kCallerCsr = (0x1F80 & ~0x0280u) | 0x4000 | 0x8000 | 0x0040 |
 
 class CallerFpEnv : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = _mm_getcsr(); }
+    void SetUp() override {
+        saved_ = _mm_getcsr();
+        TARVEX_SKIP_UNDER_VALGRIND("the SSE control register and flags");
+    }
     void TearDown() override { _mm_setcsr(saved_); }
     unsigned saved_ = 0;
 };

@@ -1,4 +1,4 @@
-/* A host linked against an import library made from DLL/tarvex.def alone, as
+/* A host linked against an import library made from src/tarvex.def alone, as
  * MSVC hosts make theirs: it runs only if the .def names the DLL and its
  * export as the DLL has them. Exit status 0 when the call works. */
 #include "tarvex.h"

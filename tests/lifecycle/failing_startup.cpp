@@ -5,9 +5,9 @@
 
 namespace tarvex {
 
-bool library_start() noexcept {
+const Kernels* library_start() noexcept {
     tarvex_test::report_to_host("start");
-    return false;
+    return nullptr;
 }
 
 void library_stop() noexcept { tarvex_test::report_to_host("stop"); }

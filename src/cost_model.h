@@ -1,0 +1,52 @@
+// The cost model: estimated costs of the ways to transform a length, in one
+// unit, roughly the arithmetic operations of one call, so that real_dft's
+// layout can compare them; and the cache-shape constants that the plans and
+// passes follow. Every constant's unit and reason is stated where it is
+// defined (cost_model.cpp for the costs).
+#ifndef TARVEX_COST_MODEL_H
+#define TARVEX_COST_MODEL_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarvex {
+
+// Points (complex values) up to which a transform's two buffers sit in a
+// 32 KiB L1 data cache together: 1024 x 16 bytes x 2. Up to it, two radix-8
+// passes first beat three radix-4 ones (no conflicts in L1), and a later pass
+// makes each column's twiddles once and reuses them across all groups;
+// beyond it, a pass goes group by group in the order of memory.
+constexpr std::size_t kL1Points = 1024;
+
+// Passes with more columns than this take their twiddles from two short
+// tables, about sqrt(l) values each: a full table of a long pass costs more
+// to make, and to stream through the cache, than the one product per column
+// that two tables cost.
+constexpr std::size_t kFullTwiddlesMax = 16384;
+
+// The fine table's length: the longest l of an early pass up to this.
+constexpr std::size_t kFineMax = 128;
+
+// The cost of a method that cannot serve a length (its sizes do not fit).
+constexpr double kUnaffordable = 1e300;
+
+// Operations per point of one pass of the given radix, twiddle products included.
+double pass_cost(std::uint32_t radix);
+
+// A mixed-radix transform of length n (every prime factor at most kMaxRadix).
+double mixed_cost(std::size_t n);
+
+// Bluestein's algorithm at the padded length.
+double bluestein_cost(std::size_t padded);
+
+// Rader's algorithm for the prime p with a correlation of length conv (0:
+// none fits).
+double rader_cost(std::size_t conv, std::size_t p);
+
+// cofactor correlations of the prime p sharing their tables, joined by
+// cofactor-point DFTs (n = cofactor p).
+double rader_group_cost(std::size_t conv, std::size_t p, std::size_t cofactor);
+
+}  // namespace tarvex
+
+#endif

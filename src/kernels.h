@@ -1,0 +1,86 @@
+// The kernel table: every routine whose code depends on the instruction set,
+// behind one struct. Each instruction set has one const instance, built in
+// its own translation unit under kernels/ from the same templates; start-up
+// picks one (cpu.h) and the rest of the library calls through it, so no
+// other code asks which instruction set runs. The sets give results that
+// differ only by rounding.
+#ifndef TARVEX_KERNELS_H
+#define TARVEX_KERNELS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "complex.h"
+#include "mixed_plan.h"
+
+namespace tarvex {
+
+// What the per-bin pass writes to the spectrum.
+enum class SpectrumKind { amplitude, phase, zeros };
+
+// The powers of a generator are made along this many independent runs (see
+// generator_powers), each power_run(h) long.
+constexpr std::size_t kPowerChains = 32;
+
+// The length of each run for h powers: a multiple of 4, written four steps at
+// a time, and an odd one, so that the runs' stores, a run apart, do not all
+// fall in one set of the cache as they would at a power of two.
+constexpr std::size_t power_run(std::size_t h) {
+    return (((h + kPowerChains - 1) / kPowerChains + 3) & ~std::size_t{3}) | 4;
+}
+
+struct Kernels {
+    const char* name;
+
+    // Transforms plan.n complex values (interleaved re, im) from in, using a
+    // and b (plan.n complex each, distinct, either may be in) in turn, with
+    // the twiddle table tw that mixed_twiddles filled; returns a or b,
+    // whichever holds the result. in is read only by the first pass.
+    double* (*run_mixed)(const MixedPlan& plan, const double* tw, const double* in, double* a,
+                         double* b);
+
+    // a[k] = conj(a[k] b[k]) * c for k < count complex values.
+    void (*conj_product)(double* a, const double* b, std::size_t count, double c);
+
+    // w[k] = e^(-2 pi i k / n) for k = 0 .. count - 1 (count may exceed n),
+    // each within a few ulp of the exact root: the angle is reduced exactly,
+    // so the error does not grow with n or k.
+    void (*unit_roots)(std::size_t n, std::size_t count, Complex* w);
+
+    // The spectrum step of Rader's real correlation: yz and rz hold the
+    // length-m/2 transforms of y and r taken in pairs (y[2j] + i y[2j+1]);
+    // w[k] = W_m^k for k <= m/4. Writes to out (m/2 complex values, apart
+    // from both) the spectrum of their correlation, packed back into
+    // half-length form and stored as conj(P) / m, so that the forward
+    // half-length transform of it gives conj(c[2j] + i c[2j+1]) / 2.
+    void (*correlation_spectrum)(const double* yz, const double* rz, std::size_t m, const double* w,
+                                 double* out);
+
+    // perm[c run + i] = g^(c run + i) mod p, run = power_run(h), for the
+    // kPowerChains runs c, every value of each run written (the last run
+    // past h too). g is small (g p < 2^53) and p < 2^31.
+    void (*generator_powers)(std::uint64_t g, std::uint64_t p, std::size_t h, std::uint32_t* perm);
+
+    // Writes all nos bins of spectrum and frequency from half[0 .. nos/2],
+    // the transform of nos real samples; bin k > nos/2 is the conjugate of
+    // bin nos - k. When spectrum and frequency are one array, it ends up
+    // holding the frequencies; no other overlap is supported.
+    void (*write_bins)(const Complex* half, std::uint32_t nos, double samplingFrequency,
+                       SpectrumKind kind, double* spectrum, double* frequency);
+
+    // The same from the packed form of an even nos: z[0 .. nos/2 - 1], the
+    // nos/2-point transform of x[2j] + i x[2j+1], and roots[k] =
+    // e^(-2 pi i k / nos) for k <= nos/4.
+    void (*write_packed_bins)(const Complex* z, const Complex* roots, std::uint32_t nos,
+                              double samplingFrequency, SpectrumKind kind, double* spectrum,
+                              double* frequency);
+};
+
+// One instance per instruction set (kernels/*.cpp). Run one only where
+// runs_here (cpu.h) says the processor can.
+extern const Kernels baseline_kernels;  // x86-64 baseline, or SSE2 on 32-bit x86
+extern const Kernels avx2_kernels;      // AVX2 and FMA
+
+}  // namespace tarvex
+
+#endif

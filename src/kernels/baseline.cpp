@@ -1,0 +1,10 @@
+// The baseline kernel set: x86-64's own SSE2, or SSE2 on 32-bit x86. Every
+// processor the library runs on can take it.
+#include "kernels/kernel_set.h"
+#include "kernels/vector_sse2.h"
+
+namespace tarvex {
+
+constinit const Kernels baseline_kernels = kernel_set<Sse2>("baseline");
+
+}  // namespace tarvex

@@ -1,0 +1,34 @@
+// A kernel table (kernels.h) from the templates, for the vector layer S. Each
+// kernel set's source includes its layer and then this header, and defines
+// its instance from kernel_set<S>().
+#ifndef TARVEX_KERNELS_KERNEL_SET_H
+#define TARVEX_KERNELS_KERNEL_SET_H
+
+#include "kernels.h"
+#include "kernels/bin_kernel.h"
+#include "kernels/correlation_step.h"
+#include "kernels/power_kernel.h"
+#include "kernels/radix_passes.h"
+#include "kernels/root_kernel.h"
+
+namespace tarvex {
+namespace {
+
+template <class S>
+constexpr Kernels kernel_set(const char* name) {
+    return Kernels{
+        name,
+        run_mixed<S>,
+        conj_product<S>,
+        RootKernel<S>::unit_roots,
+        correlation_spectrum<S>,
+        generator_powers<S>,
+        BinKernel<S>::write_bins,
+        BinKernel<S>::write_packed_bins,
+    };
+}
+
+}  // namespace
+}  // namespace tarvex
+
+#endif

@@ -1,0 +1,404 @@
+// The radix passes and the pointwise products, written once against a vector
+// layer S (vector_sse2.h), complex numbers S::complexes at a time. Each kernel
+// set's source includes its layer and then this header, so that every set
+// runs the same algorithm. Everything here has internal linkage: copies
+// compiled for different instruction sets must never be merged by the linker.
+//
+// A pass is one Stockham step (Van Loan, Computational Frameworks for the FFT,
+// 1.7): with s = n / r, it reads x[k + l j + s q] (q = 0 .. r-1), multiplies
+// by W_{lr}^(qk), takes a length-r DFT, and writes y[k + l p + l r j]. The
+// output is in natural order after the last pass, so no bit reversal is needed.
+#ifndef TARVEX_KERNELS_RADIX_PASSES_H
+#define TARVEX_KERNELS_RADIX_PASSES_H
+
+#include <cstddef>
+#include <cstring>
+
+#include "cost_model.h"
+#include "mixed_plan.h"
+
+// The butterflies must inline into their loops, where their arrays of vectors
+// become registers; left as calls they go through memory.
+#if defined(__GNUC__)
+#define TARVEX_KERNEL inline __attribute__((always_inline))
+#else
+#define TARVEX_KERNEL inline
+#endif
+
+namespace tarvex {
+namespace {
+
+// cos and sin of 2 pi t / r for t = 0 .. r-1, interleaved.
+constexpr double kRoots3[] = {
+    1.0, 0.0, -0.5, 0.86602540378443864676, -0.5, -0.86602540378443864676};
+constexpr double kRoots7[] = {1.0,
+                              0.0,
+                              0.62348980185873353053,
+                              0.78183148246802980871,
+                              -0.22252093395631440429,
+                              0.97492791218182360702,
+                              -0.90096886790241912624,
+                              0.43388373911755812048,
+                              -0.90096886790241912624,
+                              -0.43388373911755812048,
+                              -0.22252093395631440429,
+                              -0.97492791218182360702,
+                              0.62348980185873353053,
+                              -0.78183148246802980871};
+constexpr double kSqrtHalf = 0.70710678118654752440;
+
+template <class S>
+TARVEX_KERNEL void dft2(typename S::V* x) {
+    auto a = x[0], b = x[1];
+    x[0] = S::add(a, b);
+    x[1] = S::sub(a, b);
+}
+
+template <class S>
+TARVEX_KERNEL void dft4(typename S::V& x0, typename S::V& x1, typename S::V& x2,
+                        typename S::V& x3) {
+    auto a0 = S::add(x0, x2), a1 = S::sub(x0, x2);
+    auto a2 = S::add(x1, x3), a3 = S::mul_neg_i(S::sub(x1, x3));
+    x0 = S::add(a0, a2);
+    x2 = S::sub(a0, a2);
+    x1 = S::add(a1, a3);
+    x3 = S::sub(a1, a3);
+}
+
+template <class S>
+TARVEX_KERNEL void dft8(typename S::V* x) {
+    auto e0 = x[0], e1 = x[2], e2 = x[4], e3 = x[6];
+    auto o0 = x[1], o1 = x[3], o2 = x[5], o3 = x[7];
+    dft4<S>(e0, e1, e2, e3);
+    dft4<S>(o0, o1, o2, o3);
+    // o_k *= W_8^k: (1 - i)/sqrt2, -i, (-1 - i)/sqrt2.
+    o1 = S::scale(S::add(o1, S::mul_neg_i(o1)), kSqrtHalf);
+    o2 = S::mul_neg_i(o2);
+    o3 = S::scale(S::sub(S::mul_neg_i(o3), o3), kSqrtHalf);
+    x[0] = S::add(e0, o0);
+    x[4] = S::sub(e0, o0);
+    x[1] = S::add(e1, o1);
+    x[5] = S::sub(e1, o1);
+    x[2] = S::add(e2, o2);
+    x[6] = S::sub(e2, o2);
+    x[3] = S::add(e3, o3);
+    x[7] = S::sub(e3, o3);
+}
+
+// Length-r DFT for odd r, from the symmetric and antisymmetric sums of
+// x[q] and x[r-q]: y[p] = x0 + sum cos(2 pi pq/r) (x[q] + x[r-q])
+//                          - i sum sin(2 pi pq/r) (x[q] - x[r-q]).
+// cs holds cos and sin of 2 pi t / R for t < R, interleaved.
+template <class S, int R>
+TARVEX_KERNEL void dft_odd(typename S::V* x, const double* cs) {
+    using V = typename S::V;
+    constexpr std::size_t n = R;
+    constexpr std::size_t h = (n - 1) / 2;
+    V sum[h], dif[h];
+    const V x0 = x[0];
+    V y0 = x0;
+    for (std::size_t q = 1; q <= h; ++q) {
+        sum[q - 1] = S::add(x[q], x[n - q]);
+        dif[q - 1] = S::sub(x[q], x[n - q]);
+        y0 = S::add(y0, sum[q - 1]);
+    }
+    for (std::size_t p = 1; p <= h; ++p) {
+        V re = x0, im = S::zero();
+        std::size_t t = 0;
+        for (std::size_t q = 1; q <= h; ++q) {
+            t += p;
+            if (t >= n) t -= n;
+            re = S::add_scaled(re, sum[q - 1], cs[2 * t]);
+            im = S::add_scaled(im, dif[q - 1], cs[2 * t + 1]);
+        }
+        const V u = S::mul_neg_i(im);
+        x[p] = S::add(re, u);
+        x[n - p] = S::sub(re, u);
+    }
+    x[0] = y0;
+}
+
+// Length 5 with five multiplications where the sums above take eight: on
+// processors that multiply on half their vector ports, those are what a pass
+// waits for. With a_q, b_q = x[q] +- x[5-q] and t = a_1 + a_2, the cosine
+// parts are x0 - t/4 +- (c1 - c2)/2 (a_1 - a_2); the sine parts share
+// s1 (b_1 + b_2). The factor -i goes into the sine constants as (s, -s) after
+// a swap of b_q, so it costs no sign flips.
+template <class S>
+TARVEX_KERNEL void dft5(typename S::V* x) {
+    constexpr double kHalfCosDiff = 0.55901699437494742410;  // (cos(2pi/5) - cos(4pi/5)) / 2
+    constexpr double kSin1 = 0.95105651629515357212;         // sin(2pi/5)
+    constexpr double kSin2 = 0.58778525229247312917;         // sin(4pi/5)
+    const auto a1 = S::add(x[1], x[4]), b1 = S::swap(S::sub(x[1], x[4]));
+    const auto a2 = S::add(x[2], x[3]), b2 = S::swap(S::sub(x[2], x[3]));
+    const auto t = S::add(a1, a2);
+    const auto m0 = S::add_scaled(x[0], t, -0.25);
+    const auto m1 = S::scale(S::sub(a1, a2), kHalfCosDiff);
+    const auto r1 = S::add(m0, m1), r2 = S::sub(m0, m1);
+    const auto m = S::mul(S::add(b1, b2), S::splat_conj(kSin1));
+    const auto u1 = S::mul_add(b2, S::splat_conj(kSin2 - kSin1), m);
+    const auto u2 = S::mul_sub(b1, S::splat_conj(kSin1 + kSin2), m);
+    x[0] = S::add(x[0], t);
+    x[1] = S::add(r1, u1);
+    x[4] = S::sub(r1, u1);
+    x[2] = S::add(r2, u2);
+    x[3] = S::sub(r2, u2);
+}
+
+// Length 2P for an odd P (5 or 7) as 2 x P by Good and Thomas's index maps,
+// which need no twiddles between the two: x[(P a + 2 b) mod 2P] is row a,
+// column b, and row c, column d of the result is X[(P c + (P + 1) d) mod 2P].
+template <class S, int P>
+TARVEX_KERNEL void dft_two_odd(typename S::V* x) {
+    typename S::V e[P], o[P];
+    for (int b = 0; b < P; ++b) {
+        e[b] = x[(2 * b) % (2 * P)];
+        o[b] = x[(P + 2 * b) % (2 * P)];
+    }
+    if constexpr (P == 5) {
+        dft5<S>(e);
+        dft5<S>(o);
+    } else {
+        dft_odd<S, P>(e, kRoots7);
+        dft_odd<S, P>(o, kRoots7);
+    }
+    for (int d = 0; d < P; ++d) {
+        const int k = ((P + 1) * d) % (2 * P);
+        x[k] = S::add(e[d], o[d]);
+        x[(k + P) % (2 * P)] = S::sub(e[d], o[d]);
+    }
+}
+
+// A length-R DFT in place; roots are the radix's own (odd R above 7).
+template <class S, int R>
+TARVEX_KERNEL void dft(typename S::V* x, const double* roots) {
+    if constexpr (R == 2) {
+        dft2<S>(x);
+    } else if constexpr (R == 3) {
+        dft_odd<S, 3>(x, kRoots3);
+    } else if constexpr (R == 4) {
+        dft4<S>(x[0], x[1], x[2], x[3]);
+    } else if constexpr (R == 5) {
+        dft5<S>(x);
+    } else if constexpr (R == 7) {
+        dft_odd<S, 7>(x, kRoots7);
+    } else if constexpr (R == 8) {
+        dft8<S>(x);
+    } else if constexpr (R == 10) {
+        dft_two_odd<S, 5>(x);
+    } else if constexpr (R == 14) {
+        dft_two_odd<S, 7>(x);
+    } else {
+        static_assert(R % 2 == 1 && R > 7 && R <= static_cast<int>(kMaxRadix));
+        dft_odd<S, R>(x, roots);
+    }
+}
+
+// p + step, hidden from the optimiser. A pass walks r streams in and r out;
+// left to itself the compiler keeps one offset per stream, more than there
+// are registers, and reloads them from the stack for every access. Stepping
+// one pointer from stream to stream costs an addition instead. The first
+// pass keeps its offsets: there stepping costs more than it saves.
+template <class P>
+TARVEX_KERNEL P next_stream(P p, std::size_t step) {
+    p += step;
+#if defined(__GNUC__)
+    __asm__("" : "+r"(p));
+#endif
+    return p;
+}
+
+// The first pass (l = 1) has no twiddles; it runs across j, where the inputs
+// are contiguous and each lane's outputs lie r apart.
+template <class T, int R>
+TARVEX_KERNEL void butterfly_first(const double* in, double* out, std::size_t j, std::size_t s,
+                                   const double* roots) {
+    constexpr std::size_t r = R;
+    typename T::V x[R];
+    for (std::size_t q = 0; q < r; ++q) x[q] = T::load(in + 2 * (j + q * s));
+    dft<T, R>(x, roots);
+    for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
+}
+
+// The twiddles of columns k .. k + S::complexes - 1 of a later pass from w, their
+// W^k: W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k) is formed here, at most
+// three products deep, with each root split as (re, re) and (-im, im), where
+// products need no shuffles. A table r - 1 times smaller is cheaper to make
+// than these few multiplications.
+template <class T, int R>
+TARVEX_KERNEL void column_twiddles(typename T::V w, typename T::V* wr, typename T::V* wi) {
+    wr[1] = T::dup_re(w);
+    wi[1] = T::dup_im_signed(w);
+    for (std::size_t q = 2; q < static_cast<std::size_t>(R); ++q) {
+        const std::size_t a = q / 2, b = q - q / 2;
+        wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
+        wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
+    }
+}
+
+// A later pass at columns k .. k + S::complexes - 1 of group j, with those columns'
+// twiddles.
+template <class T, int R>
+TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::size_t j,
+                             std::size_t l, std::size_t s, const typename T::V* wr,
+                             const typename T::V* wi, const double* roots) {
+    using V = typename T::V;
+    constexpr std::size_t r = R;
+    V x[R];
+    const double* src = in + 2 * (k + l * j);
+    x[0] = T::load(src);
+    for (std::size_t q = 1; q < r; ++q) {
+        src = next_stream(src, 2 * s);
+        const V v = T::load(src);
+        x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
+    }
+    dft<T, R>(x, roots);
+    double* dst = out + 2 * (k + l * r * j);
+    for (std::size_t p = 0; p < r; ++p, dst = next_stream(dst, 2 * l)) T::store(dst, x[p]);
+}
+
+// Columns k .. k + S::complexes - 1 of groups j0 .. j1 - 1 of a later pass, whose
+// W^k is w.
+template <class T, int R>
+TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::size_t j0,
+                          std::size_t j1, std::size_t l, std::size_t s, typename T::V w,
+                          const double* roots) {
+    typename T::V wr[R];
+    typename T::V wi[R];
+    column_twiddles<T, R>(w, wr, wi);
+    for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
+}
+
+// Columns of a later pass, for groups j0 .. j1 - 1, with W^k from tw[k].
+template <class S, int R>
+TARVEX_KERNEL void columns(const double* in, double* out, std::size_t j0, std::size_t j1,
+                           std::size_t l, std::size_t s, const double* tw, const double* roots) {
+    using N1 = typename S::Narrow;
+    std::size_t k = 0;
+    for (; k + S::complexes <= l; k += S::complexes)
+        column<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), roots);
+    for (; k < l; ++k) column<N1, R>(in, out, k, j0, j1, l, s, N1::load(tw + 2 * k), roots);
+}
+
+// The same with W^k from coarse[k / fine] tw[k % fine], where fine is a
+// multiple of S::complexes and divides l.
+template <class S, int R>
+TARVEX_KERNEL void columns_split(const double* in, double* out, std::size_t j0, std::size_t j1,
+                                 std::size_t l, std::size_t s, const double* tw,
+                                 const double* coarse, std::size_t fine, const double* roots) {
+    for (std::size_t k = 0; k < l; k += fine, coarse += 2) {
+        const typename S::V c = S::broadcast_complex(coarse);
+        for (std::size_t f = 0; f < fine; f += S::complexes)
+            column<S, R>(in, out, k + f, j0, j1, l, s, S::cmul(S::load(tw + 2 * f), c), roots);
+    }
+}
+
+// Up to kL1Points a later pass makes each column's twiddles once and reuses
+// them across all groups; beyond it, it goes group by group, in the order of
+// memory, and makes them afresh for each.
+template <class S, int R>
+void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n) {
+    using N1 = typename S::Narrow;
+    constexpr std::size_t w = S::complexes;
+    constexpr std::size_t r = R;
+    const std::size_t l = st.l, s = n / r, m = s / l;
+    const double* roots = tw + st.roots;
+    const double* t = st.fixed != nullptr ? st.fixed : tw + st.tw;
+    if (l == 1) {
+        std::size_t j = 0;
+        for (; j + w <= m; j += w) butterfly_first<S, R>(in, out, j, s, roots);
+        for (; j < m; ++j) butterfly_first<N1, R>(in, out, j, s, roots);
+        return;
+    }
+    if (n <= kL1Points) {
+        columns<S, R>(in, out, 0, m, l, s, t, roots);
+        return;
+    }
+    if (st.fine != 0) {
+        for (std::size_t j = 0; j < m; ++j)
+            columns_split<S, R>(in, out, j, j + 1, l, s, t, tw + st.coarse, st.fine, roots);
+        return;
+    }
+    for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, j, j + 1, l, s, t, roots);
+}
+
+// Every radix a plan holds has a pass here (factorise never plans another).
+template <class S>
+double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, double* a, double* b) {
+    const std::size_t n = plan.n;
+    if (plan.count == 0) {
+        if (in != a) std::memcpy(a, in, 2 * n * sizeof(double));
+        return a;
+    }
+    const double* src = in;
+    double* dst = in == a ? b : a;
+    for (int i = 0; i < plan.count; ++i) {
+        const Stage& st = plan.stage[i];
+        switch (st.radix) {
+            case 2:
+                run_pass<S, 2>(st, tw, src, dst, n);
+                break;
+            case 3:
+                run_pass<S, 3>(st, tw, src, dst, n);
+                break;
+            case 4:
+                run_pass<S, 4>(st, tw, src, dst, n);
+                break;
+            case 5:
+                run_pass<S, 5>(st, tw, src, dst, n);
+                break;
+            case 7:
+                run_pass<S, 7>(st, tw, src, dst, n);
+                break;
+            case 8:
+                run_pass<S, 8>(st, tw, src, dst, n);
+                break;
+            case 9:
+                run_pass<S, 9>(st, tw, src, dst, n);
+                break;
+            case 10:
+                run_pass<S, 10>(st, tw, src, dst, n);
+                break;
+            case 14:
+                run_pass<S, 14>(st, tw, src, dst, n);
+                break;
+            case 11:
+                run_pass<S, 11>(st, tw, src, dst, n);
+                break;
+            case 13:
+                run_pass<S, 13>(st, tw, src, dst, n);
+                break;
+            case 17:
+                run_pass<S, 17>(st, tw, src, dst, n);
+                break;
+            case 19:
+                run_pass<S, 19>(st, tw, src, dst, n);
+                break;
+            case 23:
+                run_pass<S, 23>(st, tw, src, dst, n);
+                break;
+            default:
+                break;
+        }
+        src = dst;
+        dst = dst == a ? b : a;
+    }
+    return dst == a ? b : a;
+}
+
+// a[k] = conj(a[k] b[k]) * c for k < count.
+template <class S>
+void conj_product(double* a, const double* b, std::size_t count, double c) {
+    using N1 = typename S::Narrow;
+    std::size_t k = 0;
+    for (; k + S::complexes <= count; k += S::complexes)
+        S::store(a + 2 * k, S::scale(S::conj(S::cmul(S::load(a + 2 * k), S::load(b + 2 * k))), c));
+    for (; k < count; ++k)
+        N1::store(a + 2 * k,
+                  N1::scale(N1::conj(N1::cmul(N1::load(a + 2 * k), N1::load(b + 2 * k))), c));
+}
+
+}  // namespace
+}  // namespace tarvex
+
+#endif

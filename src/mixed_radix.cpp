@@ -1,0 +1,194 @@
+// Factorisation of a length into radix passes and their twiddle table.
+#include "mixed_radix.h"
+
+#include "align.h"
+#include "cost_model.h"
+#include "kernels.h"
+#include "number_theory.h"
+#include "root_table.h"
+
+namespace tarvex {
+
+namespace {
+
+// Odd radices above 7 read their roots from the twiddle table.
+bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
+
+}  // namespace
+
+// The radices of n: the power of two as radix-4 passes, with one radix-8 pass
+// first when the exponent is odd (a lone 2 when it is 1); then the threes in
+// pairs as radix-9 passes, which do the arithmetic of two radix-3 passes in
+// one sweep over the buffers; then the odd primes in increasing order. A
+// radix-8 pass pays where it has no twiddles, first: later ones hold more
+// twiddles than the registers do, and with l large their sixteen streams at
+// power-of-two strides collide in the 8-way L1 cache. Lengths up to
+// kL1Points fit in L1, where two radix-8 passes first still beat three
+// radix-4 ones. Twos pair with fives and then sevens, as radix-10 and
+// radix-14 passes, as many as there are, where that leaves the power of two
+// fewer passes: the sweep saved pays at every length, as the five-point
+// butterfly is cheap, while a radix-10 pass in place of a radix-5 one that
+// saves none costs more. A pairing that would leave a lone two, a pass of its
+// own for little work, leaves that two its partner, for a radix-4 pass. An
+// even pass goes first so that every later pass has an even l, which the
+// two-wide vector kernels need to run without a tail.
+int factorise(std::size_t n, std::uint32_t* radix) {
+    const std::size_t whole = n;
+    int count = 0;
+    int twos = 0;
+    while (n % 2 == 0) {
+        n /= 2;
+        ++twos;
+    }
+    int tens = 0, fourteens = 0;
+    for (std::size_t m = n; tens < twos && m % 5 == 0; m /= 5) ++tens;
+    for (std::size_t m = n; tens + fourteens < twos && m % 7 == 0; m /= 7) ++fourteens;
+    if (twos >= 2 && twos - tens - fourteens == 1) {
+        if (fourteens > 0)
+            --fourteens;
+        else
+            --tens;
+    }
+    // Passes of 2^t alone: a 2, 4 or 8 for t up to 3, then one more per 4.
+    const auto power_passes = [](int t) { return t <= 3 ? (t > 0 ? 1 : 0) : (t - 2) / 2 + 1; };
+    if (power_passes(twos - tens - fourteens) == power_passes(twos)) tens = fourteens = 0;
+    twos -= tens + fourteens;
+    if (twos == 1) {
+        radix[count++] = 2;
+        twos = 0;
+    } else if (twos % 2 == 1) {
+        radix[count++] = 8;
+        twos -= 3;
+    } else if (whole <= kL1Points && twos >= 6) {
+        radix[count++] = 8;
+        radix[count++] = 8;
+        twos -= 6;
+    }
+    for (; twos > 0; twos -= 2) radix[count++] = 4;
+    for (; tens > 0; --tens, n /= 5) radix[count++] = 10;
+    for (; fourteens > 0; --fourteens, n /= 7) radix[count++] = 14;
+    for (; n % 9 == 0; n /= 9) radix[count++] = 9;
+    PrimePower odd[kMaxPrimeFactors];
+    const int primes = prime_factors(n, odd);
+    for (int i = 0; i < primes; ++i) {
+        for (int e = 0; e < odd[i].exponent; ++e)
+            radix[count++] = static_cast<std::uint32_t>(odd[i].prime);
+    }
+    return count;
+}
+
+namespace {
+
+// n without its factors 2, 3, 5 and 7; constant divisors need no division.
+std::size_t strip_dedicated(std::size_t n) {
+    while (n % 2 == 0) n /= 2;
+    while (n % 3 == 0) n /= 3;
+    while (n % 5 == 0) n /= 5;
+    while (n % 7 == 0) n /= 7;
+    return n;
+}
+
+}  // namespace
+
+bool mixed_supported(std::size_t n) {
+    if (n == 0) return false;
+    n = strip_dedicated(n);
+    while (n % 11 == 0) n /= 11;
+    while (n % 13 == 0) n /= 13;
+    while (n % 17 == 0) n /= 17;
+    while (n % 19 == 0) n /= 19;
+    while (n % 23 == 0) n /= 23;
+    return n == 1;
+}
+
+bool mixed_dedicated(std::size_t n) { return n != 0 && strip_dedicated(n) == 1; }
+
+MixedPlan mixed_plan(std::size_t n) {
+    MixedPlan plan;
+    mixed_plan(n, plan);
+    return plan;
+}
+
+void mixed_plan(std::size_t n, MixedPlan& plan) {
+    plan.n = n;
+    std::uint32_t radix[kMaxStages];
+    plan.count = n > 1 ? factorise(n, radix) : 0;
+    // fine divides every later l; it must be even, a whole number of vectors.
+    std::size_t l = 1, offset = 0, fine = 1;
+    for (int i = 0; i < plan.count && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
+    for (int i = 0; i < plan.count; ++i) {
+        Stage& st = plan.stage[i];
+        st.radix = radix[i];
+        st.l = l;
+        st.tw = offset;
+        st.fine = 0;
+        st.coarse = 0;
+        // A pass of radix 4 or more wants W_big^k for k < l <= big/4, which
+        // the constants hold for the short powers of two.
+        const std::size_t big = l * radix[i];
+        st.fixed = l > 1 && 4 * l <= big ? fixed_roots(big) : nullptr;
+        if (st.fixed != nullptr) {
+            // nothing to lay out
+        } else if (l > kFullTwiddlesMax && fine % 2 == 0) {
+            st.fine = static_cast<std::uint32_t>(fine);
+            offset = align8(offset + 2 * fine);
+            st.coarse = offset;
+            offset = align8(offset + 2 * (l / fine));
+        } else if (l > 1) {
+            offset = align8(offset + 2 * l);
+        }
+        st.roots = offset;
+        if (has_roots(st.radix)) offset = align8(offset + 2 * st.radix);
+        l *= st.radix;
+    }
+    plan.tw_doubles = offset;
+}
+
+namespace {
+
+// to[k] = from[k step] for count complex values.
+void strided_copy(const double* from, std::size_t step, std::size_t count, double* to) {
+    for (std::size_t k = 0; k < count; ++k) {
+        to[2 * k] = from[2 * k * step];
+        to[2 * k + 1] = from[2 * k * step + 1];
+    }
+}
+
+}  // namespace
+
+void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const double* base,
+                    std::size_t base_n, std::size_t base_count) {
+    for (int i = 0; i < plan.count; ++i) {
+        const Stage& st = plan.stage[i];
+        const std::size_t r = st.radix, l = st.l, big = r * l;
+        if (st.fixed != nullptr) continue;  // and no roots of its own: r is a power of two
+        // W_big^k = base[k base_n / big] when big divides base_n.
+        const std::size_t step = base != nullptr && base_n % big == 0 ? base_n / big : 0;
+        const bool copy = step != 0 && (l - 1) * step < base_count;
+        if (st.fine != 0) {
+            // tw[t] = W_big^t, t < fine, and coarse[i] = W_big^(fine i) = W_(big/fine)^i.
+            const std::size_t fine = st.fine;
+            if (copy) {
+                strided_copy(base, step, fine, tw + st.tw);
+                strided_copy(base, step * fine, l / fine, tw + st.coarse);
+            } else {
+                k.unit_roots(big, fine, reinterpret_cast<Complex*>(tw + st.tw));
+                k.unit_roots(big / fine, l / fine, reinterpret_cast<Complex*>(tw + st.coarse));
+            }
+        } else if (l > 1) {
+            if (copy) {
+                strided_copy(base, step, l, tw + st.tw);
+            } else {
+                k.unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));
+            }
+        }
+        if (has_roots(r)) {
+            Complex* roots = reinterpret_cast<Complex*>(tw + st.roots);
+            k.unit_roots(r, r, roots);
+            // cos and sin of 2 pi t / r: the roots are e^(-2 pi i t / r).
+            for (std::size_t t = 0; t < r; ++t) roots[t].im = -roots[t].im;
+        }
+    }
+}
+
+}  // namespace tarvex

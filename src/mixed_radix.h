@@ -1,0 +1,44 @@
+// The mixed-radix complex transform's plan: factorisation of a length into
+// radix passes and their twiddle table, built per call into caller-provided
+// memory. The passes themselves are the kernels' run_mixed (kernels.h).
+#ifndef TARVEX_MIXED_RADIX_H
+#define TARVEX_MIXED_RADIX_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mixed_plan.h"
+
+namespace tarvex {
+
+struct Kernels;
+
+// true when every prime factor of n is at most kMaxRadix.
+bool mixed_supported(std::size_t n);
+
+// true when every prime factor of n has a dedicated pass (2, 3, 5, 7).
+bool mixed_dedicated(std::size_t n);
+
+// The radices of the passes of n (n >= 2, supported), in the order they run;
+// returns how many.
+int factorise(std::size_t n, std::uint32_t* radix);
+
+// Factorises n (n >= 1, supported) into passes and lays out their twiddles,
+// about n/3 values in all.
+MixedPlan mixed_plan(std::size_t n);
+
+// The same into plan, for a plan kept inside another structure: a plan is
+// over a kilobyte, and copying it costs a short transform a few percent.
+void mixed_plan(std::size_t n, MixedPlan& plan);
+
+// Fills the plan's twiddle table, plan.tw_doubles doubles, for the passes that
+// do not read the constant roots (Stage::fixed). A pass whose roots are all
+// among base[t] = e^(-2 pi i t / base_n), t < base_count, copies them from
+// there (pass nullptr for none); the others are computed.
+void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw,
+                    const double* base = nullptr, std::size_t base_n = 0,
+                    std::size_t base_count = 0);
+
+}  // namespace tarvex
+
+#endif

@@ -1,0 +1,54 @@
+// Rader's algorithm for an odd prime length p: the DFT of real samples as a
+// real cyclic correlation of length p - 1, done at that length when it has
+// radix passes and otherwise padded to a smooth length of at least 2p - 3;
+// and a length q p, q prime to p, as q such correlations sharing their
+// tables (prime_factor_map.h).
+#ifndef TARVEX_RADER_H
+#define TARVEX_RADER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mixed_plan.h"
+
+namespace tarvex {
+
+struct Kernels;
+
+struct RaderPlan {
+    std::size_t p = 0;
+    std::uint64_t generator = 0;  // of the multiplicative group mod p
+    std::size_t conv = 0;         // length of the correlation: p - 1, or padded
+    MixedPlan half;               // length conv / 2: each real transform
+};
+
+// true when p is an odd prime.
+bool rader_applies(std::size_t p);
+
+// The correlation's length for the odd prime p: p - 1, or padded; 0 when too large.
+std::size_t correlation_length(std::size_t p);
+
+// The plan for an odd prime p; conv is 0 when the padded length cannot be
+// represented.
+RaderPlan rader_plan(std::size_t p);
+
+// The odd prime p of n = q p, q >= 2 prime to p, that rader_group_run takes:
+// the largest prime factor of n when it divides n once, and 0 otherwise.
+std::size_t rader_group_prime(std::size_t n);
+
+// Doubles of work memory for rader_run and rader_group_run, or 0 when too
+// large for a size_t.
+std::size_t rader_doubles(const RaderPlan& plan);
+std::size_t rader_group_doubles(const RaderPlan& plan, std::size_t q);
+
+// X[0 .. (p-1)/2] of the real samples x[0 .. p-1]; the bins live in work.
+double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x, double* work);
+
+// X[0 .. n/2] of the real samples x[0 .. n-1], n = q p with q >= 2 prime to p
+// and plan rader_plan(p); the bins live in work.
+double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, const double* x,
+                        double* work);
+
+}  // namespace tarvex
+
+#endif

@@ -1,0 +1,45 @@
+#include "rader_permute.h"
+
+namespace tarvex {
+
+void gather(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
+            double* y, double* r) {
+    const std::size_t h = (p - 1) / 2;
+    const double sign[2] = {1.0, -1.0};
+    for (std::size_t d = 0; d < h; ++d) {
+        const std::size_t e = perm[d];
+        const Folded f = fold(e, p);
+        const double c = roots[2 * f.bin], s = -roots[2 * f.bin + 1] * sign[f.flip];
+        y[d] = x[e];
+        y[d + h] = x[p - e];
+        r[d] = c - s;
+        r[d + h] = c + s;
+    }
+}
+
+void gather_more(const double* x, std::size_t p, const std::uint32_t* perm, double* y) {
+    const std::size_t h = (p - 1) / 2;
+    for (std::size_t d = 0; d < h; ++d) {
+        const std::size_t e = perm[d];
+        y[d] = x[e];
+        y[d + h] = x[p - e];
+    }
+}
+
+// Re c[a] = (c'[a] + c'[a+h]) / 2 and Im c[a] = (c'[a] - c'[a+h]) / 2 of the
+// real correlation c' (rader.cpp), whose odd entries come out negated.
+void scatter(const double* cf, double x0, double sum, std::size_t p, const std::uint32_t* perm,
+             double* out) {
+    const std::size_t h = (p - 1) / 2;
+    const double sign[2] = {1.0, -1.0};
+    out[0] = sum;
+    out[1] = 0.0;
+    for (std::size_t a = 0; a < h; ++a) {
+        const double ca = cf[a] * sign[a & 1], cb = cf[a + h] * sign[(a + h) & 1];
+        const Folded f = fold(perm[a], p);
+        out[2 * f.bin] = x0 + (ca + cb);
+        out[2 * f.bin + 1] = (ca - cb) * sign[f.flip];
+    }
+}
+
+}  // namespace tarvex

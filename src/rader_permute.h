@@ -1,0 +1,42 @@
+// Rader's permutations: the samples and roots put in the order of the powers
+// of a generator g mod p, and the bins read back out of it. perm[d] = g^d mod
+// p for d < h = (p - 1) / 2 (generator_powers, kernels.h); since g^(d + h) =
+// -g^d, the second half of the order is p - perm[d].
+#ifndef TARVEX_RADER_PERMUTE_H
+#define TARVEX_RADER_PERMUTE_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarvex {
+
+// Of the pair e, p - e (0 < e < p), the one at most (p-1)/2 as bin, and flip
+// 1 when that is p - e; arithmetic rather than a branch, since which one it
+// is follows no pattern along the powers of g.
+struct Folded {
+    std::size_t bin, flip;
+};
+inline Folded fold(std::size_t e, std::size_t p) {
+    const std::size_t flip = static_cast<std::size_t>(2 * e > p);
+    return {e + flip * (p - 2 * e), flip};
+}
+
+// y[d] = x[e] and y[d+h] = x[p - e] for e = perm[d], and r[d], r[d+h] =
+// cos(2 pi e / p) -+ sin(2 pi e / p) from roots[t] = W_p^t for t <= h: e and
+// p - e share the cosine and negate the sine.
+void gather(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
+            double* y, double* r);
+
+// The y of a further sequence, at the places gather puts the first's.
+void gather_more(const double* x, std::size_t p, const std::uint32_t* perm, double* y);
+
+// The bins X[0 .. (p-1)/2] into out from cf, the correlation as the last
+// half-length transform leaves it (cf[2j] = c[2j]/2, cf[2j+1] = -c[2j+1]/2),
+// with x0 the first sample and sum = X[0]: X[t] for t = min(g^a, p - g^a),
+// a < h, with the conjugate when g^a is the larger.
+void scatter(const double* cf, double x0, double sum, std::size_t p, const std::uint32_t* perm,
+             double* out);
+
+}  // namespace tarvex
+
+#endif
