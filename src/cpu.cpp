@@ -1,5 +1,6 @@
-// The processor's instruction sets, read with the compiler's CPUID built-ins
-// (which also check that the operating system saves the wider registers).
+// The processor's instruction sets: on x86 read with the compiler's CPUID
+// built-ins (which also check that the operating system saves the wider
+// registers); on AArch64 NEON is part of the architecture.
 #include "cpu.h"
 
 #include "kernels.h"
@@ -11,6 +12,8 @@ namespace {
 const Kernels* const kByPreference[] = {
 #if defined(__x86_64__) || defined(__i386__)
     &avx2_kernels,
+#elif defined(__aarch64__)
+    &neon_kernels,
 #endif
     &baseline_kernels,
 };
@@ -24,6 +27,9 @@ bool runs_here(const Kernels& k) noexcept {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     __builtin_cpu_init();
     if (&k == &avx2_kernels) return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#elif defined(__aarch64__)
+    // The AArch64 Linux and Windows ABIs require Advanced SIMD and FP.
+    if (&k == &neon_kernels) return true;
 #endif
     return false;
 }
