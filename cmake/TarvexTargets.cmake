@@ -11,8 +11,11 @@ function(tarvex_warnings target)
 endfunction()
 
 # What every compiled part of the library shares: its private headers (src/)
-# and the public one, hidden symbols, position-independent code, and on
-# 32-bit x86 SSE2 arithmetic, never x87 extended precision.
+# and the public one, hidden symbols, position-independent code, no
+# multiply-add fused but those the vector layers write (a compiler or a GNU
+# dialect that contracts would change the baseline's roundings on targets with
+# FMA, AArch64 among them), and on 32-bit x86 SSE2 arithmetic, never x87
+# extended precision.
 function(tarvex_object_settings target)
   target_include_directories(${target} PRIVATE
     ${TARVEX_SOURCE_DIR}/src ${TARVEX_SOURCE_DIR}/include)
@@ -22,6 +25,7 @@ function(tarvex_object_settings target)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   tarvex_warnings(${target})
+  target_compile_options(${target} PRIVATE -ffp-contract=off)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
     target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)
   endif()
