@@ -3,15 +3,14 @@
 //
 //   tarvex_bench [--quick] [--sizes N,N,...] [--modes amplitude,phase]
 //                [--batches B] [--batch-ms T] [--removed R] [--no-baseline]
-//                [--cold-planner]
+//                [--cold-planner] [--no-accuracy] [--accuracy-only]
 //
-// Sides: tarvex (the shipped library), its baseline-kernel build, FFTW with a
-// measured plan made up front, and FFTW used statelessly. Every side's output
+// Sides: tarvex (the shipped library, on the widest kernel set the processor
+// runs), one build per other kernel set it runs, FFTW with a measured plan
+// made up front, and FFTW used statelessly. Every side's output
 // is checked against the measured-plan job before anything is timed; the exit
 // status is 1 when a check fails or the library rejects a call, never because
-// of a time.
-#include <dlfcn.h>
-
+// of a time. Each length also gets its accuracy against FFTW (accuracy.h).
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -25,16 +24,17 @@
 #include <string>
 #include <vector>
 
+#include "accuracy.h"
 #include "alternate.h"
 #include "arguments.h"
 #include "fftw_jobs.h"
 #include "heap_meter.h"
+#include "kernel_sets.h"
 #include "tarvex.h"
 
 namespace {
 
-using SpectrumFn = int32_t(TARVEX_CALL*)(const double*, uint32_t, uint32_t, double, int32_t,
-                                         double*, double*);
+using bench::SpectrumFn;
 
 constexpr double kRate = 48000.0;
 constexpr double kAmplitudeTolerance = 1e-9;   // max |error| over the largest amplitude
@@ -53,13 +53,15 @@ struct Options {
     uint32_t removed = 0;
     bool baseline = true;
     bool cold_planner = false;
+    bool accuracy = true;
+    bool accuracy_only = false;
 };
 
 void usage(std::FILE* to) {
     std::fputs(
         "usage: tarvex_bench [--quick] [--sizes N,N,...] [--modes amplitude,phase]\n"
         "                    [--batches B] [--batch-ms T] [--removed R] [--no-baseline]\n"
-        "                    [--cold-planner]\n"
+        "                    [--cold-planner] [--no-accuracy] [--accuracy-only]\n"
         "  --quick        a smoke run of a few seconds: 512 1000 4099 65537, 3 batches of 2 ms\n"
         "  --sizes        lengths nos to run (default: 512 1000 1024 4096 4099 65536\n"
         "                 65537 100000 1048576 1000003)\n"
@@ -67,10 +69,12 @@ void usage(std::FILE* to) {
         "  --batches      rounds of alternating batches per measurement (default 21)\n"
         "  --batch-ms     target length of one side's batch (default 25)\n"
         "  --removed      leading samples each call drops (default 0)\n"
-        "  --no-baseline  leave out the library built with baseline kernels only\n"
+        "  --no-baseline  leave out the baseline kernel set's column\n"
         "  --cold-planner stateless FFTW also forgets its planner's memory (wisdom)\n"
         "                 in every call, as a fresh process would; by default it\n"
         "                 keeps it, which favours FFTW\n"
+        "  --no-accuracy  leave out the accuracy columns\n"
+        "  --accuracy-only  accuracy alone, for each of --sizes: quick for a sweep\n"
         "Nothing is pinned to a core; run it under taskset to pin it.\n",
         to);
 }
@@ -95,6 +99,10 @@ bool parse(int argc, char** argv, Options& o) {
             o.batch_seconds = 0.002;
         } else if (arg == "--no-baseline") {
             o.baseline = false;
+        } else if (arg == "--no-accuracy") {
+            o.accuracy = false;
+        } else if (arg == "--accuracy-only") {
+            o.accuracy_only = true;
         } else if (arg == "--cold-planner") {
             o.cold_planner = true;
         } else if (arg == "--sizes" && value != nullptr) {
@@ -243,17 +251,17 @@ int main(int argc, char** argv) {
     }
 
     SpectrumFn shipped = &ComputeSpectrum;
+    const bench::KernelSets sets = bench::load_kernel_sets(o.baseline);
+    // The baseline set's library, when it runs apart from the shipped one, also
+    // gets its accuracy measured.
     SpectrumFn baseline = nullptr;
-    if (o.baseline) {
-        void* lib = dlopen(TARVEX_BENCH_BASELINE_LIB, RTLD_NOW | RTLD_LOCAL);
-        if (lib != nullptr) baseline = reinterpret_cast<SpectrumFn>(dlsym(lib, "ComputeSpectrum"));
-        if (baseline == nullptr)
-            std::fprintf(stderr, "note: no baseline library (%s)\n", dlerror());
-    }
+    for (const bench::KernelSetLibrary& set : sets.others)
+        if (set.name == "baseline") baseline = set.call;
 
-    __builtin_cpu_init();
-    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    std::printf("CPU: %s (AVX2+FMA: %s)\n", cpu_model().c_str(), avx2 ? "yes" : "no");
+    if (o.accuracy_only) return bench::run_accuracy_only(o.sizes, shipped, baseline);
+
+    std::printf("CPU: %s (tarvex runs its %s kernels)\n", cpu_model().c_str(),
+                sets.shipped.c_str());
     std::printf(
         "FFTW: %s; %d batches per measurement, about %.0f ms per side per batch; "
         "%u samples removed; no core pinning\n"
@@ -264,12 +272,27 @@ int main(int argc, char** argv) {
         "Times are medians per call; ratios are medians of per-batch ratios.\n"
         "Targets: tarvex/meas <= 1.0 amplitude, <= 0.5 phase; stateless/tarvex >= 4 "
         "(* marks a miss).\n\n");
-    std::printf("%8s %-9s %10s %10s %10s %10s %9s %9s %11s %10s\n", "N", "mode", "tarvex",
-                "baseline", "fftw-meas", "stateless", "t/meas", "base/meas", "state/t", "check");
+    if (o.accuracy)
+        std::printf(
+            "Accuracy: errors against FFTW in long double on the same input, tarvex's\n"
+            "and FFTW double's (its stateless job), and their ratio, for zero-mean (0)\n"
+            "and offset (dc) input: amplitude rows the L2 relative error of bins\n"
+            "0..N/2, phase rows the worst error in degrees on bins above %g of the\n"
+            "peak (* marks a ratio above 1).\n\n",
+            bench::kPhaseFloor);
+    std::printf("%8s %-9s %10s %10s %10s %9s %11s %10s", "N", "mode", "tarvex", "fftw-meas",
+                "stateless", "t/meas", "state/t", "check");
+    for (const bench::KernelSetLibrary& set : sets.others)
+        std::printf(" %10s %9s", set.name.c_str(), (set.name.substr(0, 4) + "/meas").c_str());
+    if (o.accuracy)
+        std::printf(" %8s %8s %5s  %8s %8s %5s", "err0-t", "err0-f", "t/f", "errdc-t", "errdc-f",
+                    "t/f");
+    std::printf("\n");
     std::fflush(stdout);
 
     bool ok = true;
     std::vector<HeapRow> heap;
+    bench::AccuracySummary accuracy;
     std::mt19937_64 rng(20261222);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
 
@@ -284,7 +307,8 @@ int main(int argc, char** argv) {
         const double planned =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - planning).count();
         if (planned > 1.0) std::fprintf(stderr, "(FFTW measured N=%u in %.0f s)\n", n, planned);
-        Output mine(n), base(n), peer(n), stateless(n), amplitude(n);
+        Output mine(n), peer(n), stateless(n), amplitude(n);
+        std::vector<Output> other(sets.others.size(), Output(n));
         measured.run(x, o.removed, kRate, 0, amplitude.spectrum.data(), amplitude.frequency.data());
 
         heap_meter_reset();
@@ -303,6 +327,14 @@ int main(int argc, char** argv) {
             continue;
         }
 
+        bench::AccuracyRow acc[2];
+        if (o.accuracy) {
+            acc[0] = bench::measure_accuracy(n, bench::Input::zero_mean, shipped, baseline);
+            acc[1] = bench::measure_accuracy(n, bench::Input::offset, shipped, baseline);
+            accuracy.add(acc[0]);
+            accuracy.add(acc[1]);
+        }
+
         for (const int32_t mode : o.modes) {
             const char* mode_name = mode == 0 ? "amplitude" : "phase";
             std::vector<bench::Side> sides;
@@ -310,10 +342,10 @@ int main(int argc, char** argv) {
                 shipped(x, total, o.removed, kRate, mode, mine.spectrum.data(),
                         mine.frequency.data());
             });
-            if (baseline != nullptr)
-                sides.emplace_back("baseline", [&, mode] {
-                    baseline(x, total, o.removed, kRate, mode, base.spectrum.data(),
-                             base.frequency.data());
+            for (std::size_t i = 0; i < sets.others.size(); ++i)
+                sides.emplace_back(sets.others[i].name, [&, mode, i] {
+                    sets.others[i].call(x, total, o.removed, kRate, mode, other[i].spectrum.data(),
+                                        other[i].frequency.data());
                 });
             sides.emplace_back("fftw-meas", [&, mode] {
                 measured.run(x, o.removed, kRate, mode, peer.spectrum.data(),
@@ -328,9 +360,10 @@ int main(int argc, char** argv) {
 
             double err = 0.0, ignored = 0.0;
             bool right = agrees("tarvex", n, mode, mine, peer, amplitude.spectrum, err);
-            if (baseline != nullptr)
-                right =
-                    agrees("baseline", n, mode, base, peer, amplitude.spectrum, ignored) && right;
+            for (std::size_t i = 0; i < sets.others.size(); ++i)
+                right = agrees(sets.others[i].name.c_str(), n, mode, other[i], peer,
+                               amplitude.spectrum, ignored) &&
+                        right;
             right =
                 agrees("fftw stateless", n, mode, stateless, peer, amplitude.spectrum, ignored) &&
                 right;
@@ -348,21 +381,26 @@ int main(int argc, char** argv) {
             const double t_over_m = bench::median_ratio(t, m);
             const double s_over_t = bench::median_ratio(s, t);
             const double target = mode == 0 ? 1.0 : 0.5;
-            char base_time[16] = "-", base_ratio[16] = "-";
-            if (baseline != nullptr) {
-                std::snprintf(base_time, sizeof base_time, "%s",
-                              format_time(bench::median_time(sides[1])).c_str());
-                std::snprintf(base_ratio, sizeof base_ratio, "%.3f",
-                              bench::median_ratio(sides[1], m));
-            }
             char check[24];
             std::snprintf(check, sizeof check, mode == 0 ? "%.1e" : "%.1e deg", err);
-            std::printf("%8u %-9s %10s %10s %10s %10s %8.3f%s %9s %10.1f%s %10s\n", n, mode_name,
-                        format_time(bench::median_time(t)).c_str(), base_time,
+            std::printf("%8u %-9s %10s %10s %10s %8.3f%s %10.1f%s %10s", n, mode_name,
+                        format_time(bench::median_time(t)).c_str(),
                         format_time(bench::median_time(m)).c_str(),
                         format_time(bench::median_time(s)).c_str(), t_over_m,
-                        t_over_m <= target ? " " : "*", base_ratio, s_over_t,
-                        s_over_t >= 4.0 ? " " : "*", check);
+                        t_over_m <= target ? " " : "*", s_over_t, s_over_t >= 4.0 ? " " : "*",
+                        check);
+            for (std::size_t i = 0; i < sets.others.size(); ++i)
+                std::printf(" %10s %9.3f", format_time(bench::median_time(sides[1 + i])).c_str(),
+                            bench::median_ratio(sides[1 + i], m));
+            if (o.accuracy) {
+                for (const bench::AccuracyRow& a : acc) {
+                    const double tv = mode == 0 ? a.tarvex.amplitude : a.tarvex.phase;
+                    const double fv = mode == 0 ? a.fftw.amplitude : a.fftw.phase;
+                    const double r = bench::error_ratio(tv, fv);
+                    std::printf(" %8.2e %8.2e %4.2f%s", tv, fv, r, r <= 1.0 ? " " : "*");
+                }
+            }
+            std::printf("\n");
             std::fflush(stdout);
         }
     }
@@ -385,6 +423,10 @@ int main(int argc, char** argv) {
                     peak / r.n, format_bytes(unpadded).c_str(), in_unpadded ? " " : "!",
                     format_bytes(padded).c_str(), in_padded ? " " : "!", verdict,
                     format_bytes(static_cast<double>(r.stateless)).c_str());
+    }
+    if (o.accuracy) {
+        std::printf("\n");
+        accuracy.print(stdout);
     }
     if (!ok) std::printf("\nSome outputs were wrong: see the messages above.\n");
     return ok ? 0 : 1;

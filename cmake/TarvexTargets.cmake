@@ -90,3 +90,21 @@ function(tarvex_add_variant name seam replacement)
   endforeach()
   tarvex_add_library(${name} ${seams} ${replacement})
 endfunction()
+
+# tarvex_add_set_variant(name set): a test-only library that runs only the
+# kernel set named set (avx2_kernels' set is avx2), and refuses its load where
+# the processor cannot run it.
+function(tarvex_add_set_variant name set)
+  tarvex_add_variant(${name} startup ${TARVEX_SOURCE_DIR}/tests/one_set_startup.cpp)
+  target_compile_definitions(${name} PRIVATE TARVEX_ONE_KERNEL_SET=${set}_kernels)
+endfunction()
+
+# The names of the wider kernel sets built in (avx2 ...), from their libraries.
+function(tarvex_wider_set_names out)
+  set(names)
+  foreach(lib IN LISTS TARVEX_KERNEL_SET_LIBRARIES)
+    string(REPLACE "tarvex_kernels_" "" set ${lib})
+    list(APPEND names ${set})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()

@@ -103,6 +103,18 @@ void check_result(const double* x, std::uint32_t nos, double rate, std::int32_t 
 
 }  // namespace
 
+// A library built for one kernel set refuses its start-up where the processor
+// cannot run that set, and then every call returns -1: there is nothing to
+// fuzz, and saying so beats reporting every input as a failure.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    double x = 1.0, spectrum = 0.0, frequency = 0.0;
+    if (ComputeSpectrum(&x, 1, 0, 1.0, 0, &spectrum, &frequency) != 1) {
+        std::puts("tarvex_fuzz: this library's kernel set does not run here; skipped");
+        std::exit(0);
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     const std::uint8_t shape = in.ConsumeIntegral<std::uint8_t>();

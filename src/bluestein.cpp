@@ -70,14 +70,14 @@ std::size_t smooth_length(std::size_t min) {
     return best <= SIZE_MAX ? static_cast<std::size_t>(best) : 0;
 }
 
-BluesteinPlan bluestein_plan(std::size_t n, std::size_t bins) {
+BluesteinPlan bluestein_plan(const Kernels& k, std::size_t n, std::size_t bins) {
     BluesteinPlan plan;
     plan.n = n;
     plan.bins = bins;
     const std::uint64_t need = static_cast<std::uint64_t>(n) + bins;  // >= n + bins - 1, and > bins
     if (need > SIZE_MAX) return plan;
     plan.padded = smooth_length(static_cast<std::size_t>(need));
-    if (plan.padded != 0) plan.fft = mixed_plan(plan.padded);
+    if (plan.padded != 0) plan.fft = mixed_plan(k, plan.padded);
     return plan;
 }
 

@@ -22,9 +22,9 @@ struct BluesteinPlan {
 // The smallest even 7-smooth length >= min, or 0 when there is none in a size_t.
 std::size_t smooth_length(std::size_t min);
 
-// The plan for bins (1 .. n) outputs of a length-n transform; padded is 0
-// when the convolution length cannot be represented.
-BluesteinPlan bluestein_plan(std::size_t n, std::size_t bins);
+// The plan for bins (1 .. n) outputs of a length-n transform with the
+// kernels k; padded is 0 when the convolution length cannot be represented.
+BluesteinPlan bluestein_plan(const Kernels& k, std::size_t n, std::size_t bins);
 
 // Doubles of work memory for bluestein_run, or 0 when too large for a size_t.
 std::size_t bluestein_doubles(const BluesteinPlan& plan);

@@ -3,6 +3,7 @@
 #include "cost_model.h"
 
 #include "mixed_radix.h"
+#include "odd_real.h"
 
 namespace tarvex {
 
@@ -25,12 +26,71 @@ double pass_cost(std::uint32_t radix) {
     }
 }
 
+namespace {
+
+// Per point, the passes factorise plans for an odd length of the given
+// threes and the pass costs of its other primes: the threes in pairs as
+// radix-9 passes, then each other prime.
+double odd_passes(int threes, double others) {
+    return threes / 2 * pass_cost(9) + threes % 2 * pass_cost(3) + others;
+}
+
+}  // namespace
+
 double mixed_cost(std::size_t n) {
+    if (n % 2 == 1) {  // without factorise's trial division, which costs a short call
+        std::uint32_t radix[kMaxStages];
+        const int count = odd_real_levels(n, radix);
+        int threes = 0;
+        double others = 0.0;
+        for (int i = 0; i < count; ++i) {
+            if (radix[i] == 3)
+                ++threes;
+            else
+                others += pass_cost(radix[i]);
+        }
+        return odd_passes(threes, others) * static_cast<double>(n);
+    }
     std::uint32_t radix[kMaxStages];
     const int count = factorise(n, radix);
     double per_point = 0.0;
     for (int i = 0; i < count; ++i) per_point += pass_cost(radix[i]);
     return per_point * static_cast<double>(n);
+}
+
+// Per level of n_i = r m: the (r-1)/2 transforms of length m, each with its
+// gather from the samples (about 2 operations a value); the combining step,
+// half a radix-r pass over n_i points with the pairs' split (about 3 a
+// point); the m/2 roots it reads; and the level's plan and tables, some
+// hundred nanoseconds (fitted where the two methods cost the same, at about
+// 400 samples).
+double odd_real_cost(std::size_t n) {
+    constexpr double kGatherPerPoint = 2.0;
+    constexpr double kSplitPerPoint = 3.0;
+    constexpr double kRootCost = 20.0;
+    constexpr double kLevelSetup = 2400.0;
+    std::uint32_t radix[kMaxStages];
+    const int levels = odd_real_levels(n, radix);
+    int threes = 0;
+    while (threes < levels && radix[threes] == 3) ++threes;
+    double others = 0.0;  // the passes of the primes above 3 of m
+    for (int i = threes; i < levels; ++i) others += pass_cost(radix[i]);
+    double cost = 0.0;
+    for (int i = 0; i < levels; ++i) {
+        const std::uint32_t r = radix[i];
+        const std::size_t m = n / r;
+        if (r == 3)
+            --threes;
+        else
+            others -= pass_cost(r);
+        const double per_point = odd_passes(threes, others);
+        const double rd = r, points = static_cast<double>(n), half = static_cast<double>(m);
+        const double transforms = (rd - 1.0) / 2.0 * (per_point + 2.0 * kGatherPerPoint) * half;
+        const double combine = points / 2.0 * (pass_cost(r) + kSplitPerPoint);
+        cost += transforms + combine + kRootCost * half / 2.0 + kLevelSetup;
+        n = m;
+    }
+    return cost;
 }
 
 // Three transforms of the padded length, and about 30 operations per padded

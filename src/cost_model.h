@@ -18,6 +18,11 @@ namespace tarvex {
 // beyond it, a pass goes group by group in the order of memory.
 constexpr std::size_t kL1Points = 1024;
 
+// Points from which a kernel set with Kernels::radix8 plans a power of two as
+// radix-8 passes throughout: the sweeps saved outweigh the sixteen streams'
+// conflicts in the cache from 8192 up, and cost nothing at 4096.
+constexpr std::size_t kRadix8Min = 4096;
+
 // Passes with more columns than this take their twiddles from two short
 // tables, about sqrt(l) values each: a full table of a long pass costs more
 // to make, and to stream through the cache, than the one product per column
@@ -27,6 +32,12 @@ constexpr std::size_t kFullTwiddlesMax = 16384;
 // The fine table's length: the longest l of an early pass up to this.
 constexpr std::size_t kFineMax = 128;
 
+// Odd lengths below this are not weighed for the real transform by
+// half-length transforms (odd_real_cost): its levels' setup outweighs what it
+// saves there (the first length it wins by the model is 161), and weighing it
+// would cost a short call some 15%.
+constexpr std::size_t kOddRealMin = 128;
+
 // The cost of a method that cannot serve a length (its sizes do not fit).
 constexpr double kUnaffordable = 1e300;
 
@@ -35,6 +46,9 @@ double pass_cost(std::uint32_t radix);
 
 // A mixed-radix transform of length n (every prime factor at most kMaxRadix).
 double mixed_cost(std::size_t n);
+
+// The real transform of an odd length n by half-length transforms (odd_real.h).
+double odd_real_cost(std::size_t n);
 
 // Bluestein's algorithm at the padded length.
 double bluestein_cost(std::size_t padded);

@@ -32,6 +32,16 @@ constexpr std::size_t power_run(std::size_t h) {
 struct Kernels {
     const char* name;
 
+    // Whether the set's multiply-adds round once. Sets that agree on it and
+    // on radix8 give the same bits for every call; the others differ only by
+    // rounding.
+    bool fused;
+
+    // Whether the set's plans take radix-8 passes throughout a long power of
+    // two (mixed_plan), where the others take radix-4 ones after the first:
+    // a set with 32 vector registers holds a later radix-8 pass's twiddles.
+    bool radix8;
+
     // Transforms plan.n complex values (interleaved re, im) from in, using a
     // and b (plan.n complex each, distinct, either may be in) in turn, with
     // the twiddle table tw that mixed_twiddles filled; returns a or b,
@@ -61,6 +71,15 @@ struct Kernels {
     // past h too). g is small (g p < 2^53) and p < 2^31.
     void (*generator_powers)(std::uint64_t g, std::uint64_t p, std::size_t h, std::uint32_t* perm);
 
+    // The last step of the real transform of an odd length r m (odd_real.h):
+    // from z, holding the transforms of the (r-1)/2 pairs of decimated
+    // sequences (m values each) and after them the half spectrum of the last
+    // sequence ((m+1)/2 values), writes the bins 0 .. (r m - 1)/2 in place.
+    // r is an odd prime up to kMaxRadix; w[t] = e^(-2 pi i t / (r m)) for
+    // t <= (m-1)/2; roots holds cos and sin of 2 pi t / r, t < r, interleaved.
+    void (*odd_real_combine)(std::uint32_t r, std::size_t m, const double* w, const double* roots,
+                             double* z);
+
     // Writes all nos bins of spectrum and frequency from half[0 .. nos/2],
     // the transform of nos real samples; bin k > nos/2 is the conjugate of
     // bin nos - k. When spectrum and frequency are one array, it ends up
@@ -80,6 +99,7 @@ struct Kernels {
 // runs_here (cpu.h) says the processor can.
 extern const Kernels baseline_kernels;  // SSE2 on x86, the portable layer elsewhere
 extern const Kernels avx2_kernels;      // AVX2 and FMA, on x86
+extern const Kernels avx512_kernels;    // AVX-512 F, DQ and VL, with AVX2 and FMA, on x86
 extern const Kernels neon_kernels;      // NEON, on AArch64
 
 }  // namespace tarvex

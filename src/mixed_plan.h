@@ -21,10 +21,12 @@ struct Stage {
     std::uint32_t radix;
     std::uint32_t fine;
     std::size_t l;
-    std::size_t tw;       // offset, in doubles, of this pass's W_{l radix}^k, k < l (or fine)
-    std::size_t coarse;   // offset of W_{l radix}^(fine i), i < l / fine
-    std::size_t roots;    // offset of the radix's own roots (odd radices above 7)
-    const double* fixed;  // W_{l radix}^k, k < l, among the constant roots, or null
+    std::size_t tw;      // offset, in doubles, of this pass's W_{l radix}^k, k < l (or fine)
+    std::size_t coarse;  // offset of W_{l radix}^(fine i), i < l / fine
+    std::size_t roots;   // offset of the radix's own roots (odd radices above 7)
+    // Short powers of two: the constant circle of l radix roots (fixed_roots),
+    // where W_{l radix}^(q k) is at q k; null otherwise.
+    const double* fixed;
 };
 
 // Passes of a length below 2^32: 3^20 < 2^32 needs the most, 20. Every length

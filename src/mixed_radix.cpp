@@ -32,7 +32,7 @@ bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 // own for little work, leaves that two its partner, for a radix-4 pass. An
 // even pass goes first so that every later pass has an even l, which the
 // two-wide vector kernels need to run without a tail.
-int factorise(std::size_t n, std::uint32_t* radix) {
+int factorise(std::size_t n, std::uint32_t* radix, bool radix8) {
     const std::size_t whole = n;
     int count = 0;
     int twos = 0;
@@ -53,7 +53,13 @@ int factorise(std::size_t n, std::uint32_t* radix) {
     const auto power_passes = [](int t) { return t <= 3 ? (t > 0 ? 1 : 0) : (t - 2) / 2 + 1; };
     if (power_passes(twos - tens - fourteens) == power_passes(twos)) tens = fourteens = 0;
     twos -= tens + fourteens;
-    if (twos == 1) {
+    if (radix8 && whole >= kRadix8Min && twos >= 6) {
+        // 8^a 4^b with b <= 2.
+        int fours = twos % 3 == 1 ? 2 : twos % 3 == 2 ? 1 : 0;
+        for (int e = (twos - 2 * fours) / 3; e > 0; --e) radix[count++] = 8;
+        for (; fours > 0; --fours) radix[count++] = 4;
+        twos = 0;
+    } else if (twos == 1) {
         radix[count++] = 2;
         twos = 0;
     } else if (twos % 2 == 1) {
@@ -103,16 +109,16 @@ bool mixed_supported(std::size_t n) {
 
 bool mixed_dedicated(std::size_t n) { return n != 0 && strip_dedicated(n) == 1; }
 
-MixedPlan mixed_plan(std::size_t n) {
+MixedPlan mixed_plan(const Kernels& k, std::size_t n) {
     MixedPlan plan;
-    mixed_plan(n, plan);
+    mixed_plan(k, n, plan);
     return plan;
 }
 
-void mixed_plan(std::size_t n, MixedPlan& plan) {
+void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan) {
     plan.n = n;
     std::uint32_t radix[kMaxStages];
-    plan.count = n > 1 ? factorise(n, radix) : 0;
+    plan.count = n > 1 ? factorise(n, radix, k.radix8) : 0;
     // fine divides every later l; it must be even, a whole number of vectors.
     std::size_t l = 1, offset = 0, fine = 1;
     for (int i = 0; i < plan.count && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
@@ -123,10 +129,10 @@ void mixed_plan(std::size_t n, MixedPlan& plan) {
         st.tw = offset;
         st.fine = 0;
         st.coarse = 0;
-        // A pass of radix 4 or more wants W_big^k for k < l <= big/4, which
-        // the constants hold for the short powers of two.
+        // The passes of a short power of two read every twiddle, correctly
+        // rounded, from the constant circle.
         const std::size_t big = l * radix[i];
-        st.fixed = l > 1 && 4 * l <= big ? fixed_roots(big) : nullptr;
+        st.fixed = l > 1 ? fixed_roots(big) : nullptr;
         if (st.fixed != nullptr) {
             // nothing to lay out
         } else if (l > kFullTwiddlesMax && fine % 2 == 0) {

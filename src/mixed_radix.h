@@ -20,16 +20,17 @@ bool mixed_supported(std::size_t n);
 bool mixed_dedicated(std::size_t n);
 
 // The radices of the passes of n (n >= 2, supported), in the order they run;
-// returns how many.
-int factorise(std::size_t n, std::uint32_t* radix);
+// returns how many. radix8: a long power of two as radix-8 passes throughout
+// (Kernels::radix8).
+int factorise(std::size_t n, std::uint32_t* radix, bool radix8 = false);
 
-// Factorises n (n >= 1, supported) into passes and lays out their twiddles,
-// about n/3 values in all.
-MixedPlan mixed_plan(std::size_t n);
+// Factorises n (n >= 1, supported) into passes for the kernels k and lays
+// out their twiddles, about n/3 values in all.
+MixedPlan mixed_plan(const Kernels& k, std::size_t n);
 
 // The same into plan, for a plan kept inside another structure: a plan is
 // over a kilobyte, and copying it costs a short transform a few percent.
-void mixed_plan(std::size_t n, MixedPlan& plan);
+void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan);
 
 // Fills the plan's twiddle table, plan.tw_doubles doubles, for the passes that
 // do not read the constant roots (Stage::fixed). A pass whose roots are all

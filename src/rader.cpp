@@ -122,12 +122,12 @@ std::size_t correlation_length(std::size_t p) {
     return l > (SIZE_MAX - 1) / 2 ? 0 : smooth_length(2 * l - 1);
 }
 
-RaderPlan rader_plan(std::size_t p) {
+RaderPlan rader_plan(const Kernels& k, std::size_t p) {
     RaderPlan plan;
     plan.p = p;
     plan.generator = smallest_generator(p);
     plan.conv = correlation_length(p);
-    if (plan.conv != 0) plan.half = mixed_plan(plan.conv / 2);
+    if (plan.conv != 0) plan.half = mixed_plan(k, plan.conv / 2);
     return plan;
 }
 

@@ -28,9 +28,9 @@ bool rader_applies(std::size_t p);
 // The correlation's length for the odd prime p: p - 1, or padded; 0 when too large.
 std::size_t correlation_length(std::size_t p);
 
-// The plan for an odd prime p; conv is 0 when the padded length cannot be
-// represented.
-RaderPlan rader_plan(std::size_t p);
+// The plan for an odd prime p with the kernels k; conv is 0 when the padded
+// length cannot be represented.
+RaderPlan rader_plan(const Kernels& k, std::size_t p);
 
 // The odd prime p of n = q p, q >= 2 prime to p, that rader_group_run takes:
 // the largest prime factor of n when it divides n once, and 0 otherwise.
@@ -45,7 +45,7 @@ std::size_t rader_group_doubles(const RaderPlan& plan, std::size_t q);
 double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x, double* work);
 
 // X[0 .. n/2] of the real samples x[0 .. n-1], n = q p with q >= 2 prime to p
-// and plan rader_plan(p); the bins live in work.
+// and plan rader_plan(k, p); the bins live in work.
 double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, const double* x,
                         double* work);
 

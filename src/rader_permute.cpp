@@ -2,11 +2,29 @@
 
 namespace tarvex {
 
+namespace {
+
+// From kPrefetchMin up, x and the roots lie beyond the L2 cache, and each
+// step of the gather waits on three loads at places that follow no pattern;
+// asking for them kAhead steps early overlaps those waits. Below it the
+// requests cost more than they save.
+constexpr std::size_t kAhead = 48;
+constexpr std::size_t kPrefetchMin = std::size_t{1} << 19;
+
+}  // namespace
+
 void gather(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
             double* y, double* r) {
     const std::size_t h = (p - 1) / 2;
     const double sign[2] = {1.0, -1.0};
+    const bool far = p >= kPrefetchMin;
     for (std::size_t d = 0; d < h; ++d) {
+        if (far && d + kAhead < h) {
+            const std::size_t next = perm[d + kAhead];
+            __builtin_prefetch(x + next);
+            __builtin_prefetch(x + (p - next));
+            __builtin_prefetch(roots + 2 * fold(next, p).bin);
+        }
         const std::size_t e = perm[d];
         const Folded f = fold(e, p);
         const double c = roots[2 * f.bin], s = -roots[2 * f.bin + 1] * sign[f.flip];

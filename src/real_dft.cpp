@@ -3,7 +3,9 @@
 //
 // Even n: the n/2 complex values z[j] = x[2j] + i x[2j+1] are transformed,
 // and handed on with the roots that unpack them into the n/2 + 1 bins. Odd n:
-// the samples are transformed as complex values with zero imaginary parts.
+// pairs of decimated sequences in half-length complex transforms (odd_real.h)
+// where that is the cheaper, else the samples as complex values with zero
+// imaginary parts.
 #include "real_dft.h"
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "cost_model.h"
 #include "kernels.h"
 #include "mixed_radix.h"
+#include "odd_real.h"
 #include "rader.h"
 #include "real_pack.h"
 #include "root_table.h"
@@ -26,6 +29,7 @@ enum class Method {
     packed,         // even n: mixed radix on n/2 complex values, left packed
     packed_padded,  // even n: Bluestein on n/2 complex values, left packed
     complex,        // odd n: mixed radix on n complex values
+    odd_real,       // odd n: half-length transforms of pairs of decimated sequences
     real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
     prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
@@ -41,15 +45,16 @@ struct Layout {
     std::size_t buffer = 0;         // doubles in each mixed-radix buffer
     std::size_t doubles = 0;        // the whole scratch block, 0 when too large
     std::size_t group = 0;          // prime_group only: q
-    MixedPlan plan;                 // packed and complex only
+    MixedPlan plan;                 // packed and complex; odd_real works in it
     const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
 };
 
-// The one place that decides how a length is transformed: the cheapest of the
-// methods that can serve it, by the estimates of cost_model.h. Lengths whose
-// prime factors all have dedicated passes (2, 3, 5, 7) always take the passes;
-// a length with a prime factor above kMaxRadix cannot.
-Layout layout(std::size_t n) {
+// The one place that decides how a length is transformed, and lays out its
+// plans for the kernels k: the cheapest of the methods that can serve it, by
+// the estimates of cost_model.h. Lengths whose prime factors all have
+// dedicated passes (2, 3, 5, 7) always take the passes; a length with a prime
+// factor above kMaxRadix cannot.
+Layout layout(const Kernels& k, std::size_t n) {
     Layout lay;
     const bool even = n % 2 == 0;
     lay.len = even ? n / 2 : n;
@@ -59,9 +64,18 @@ Layout layout(std::size_t n) {
     const bool dedicated = mixed_dedicated(lay.len);
     const std::size_t padded = dedicated ? 0 : smooth_length(lay.len + bins);
     const double padded_cost = padded != 0 ? bluestein_cost(padded) : kUnaffordable;
-    if (dedicated || (mixed_supported(lay.len) && mixed_cost(lay.len) <= padded_cost)) {
+    const bool supported = dedicated || mixed_supported(lay.len);
+    if (supported && !even && n >= kOddRealMin) {
+        const double odd_cost = odd_real_cost(n);
+        if (odd_cost < mixed_cost(n) && (dedicated || odd_cost <= padded_cost)) {
+            lay.method = Method::odd_real;
+            lay.doubles = odd_real_doubles(k, n, lay.plan);
+            return lay;
+        }
+    }
+    if (dedicated || (supported && mixed_cost(lay.len) <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
-        mixed_plan(lay.len, lay.plan);
+        mixed_plan(k, lay.len, lay.plan);
         const std::size_t tw = lay.plan.tw_doubles;
         // The unpacking's table of roots also serves the passes; short
         // powers of two read theirs from the constants.
@@ -76,7 +90,7 @@ Layout layout(std::size_t n) {
         return lay;
     }
     if (!even && rader_applies(n)) {
-        const RaderPlan prime = rader_plan(n);
+        const RaderPlan prime = rader_plan(k, n);
         if (rader_cost(prime.conv, n) <= padded_cost) {
             lay.method = Method::prime;
             lay.doubles = rader_doubles(prime);
@@ -87,11 +101,11 @@ Layout layout(std::size_t n) {
         p != 0 && rader_group_cost(correlation_length(p), p, n / p) <= padded_cost) {
         lay.method = Method::prime_group;
         lay.group = n / p;
-        lay.doubles = rader_group_doubles(rader_plan(p), n / p);
+        lay.doubles = rader_group_doubles(rader_plan(k, p), n / p);
         return lay;
     }
     lay.method = even ? Method::packed_padded : Method::real_padded;
-    const std::size_t work = bluestein_doubles(bluestein_plan(lay.len, bins));
+    const std::size_t work = bluestein_doubles(bluestein_plan(k, lay.len, bins));
     if (work == 0) return lay;
     // Unpacking needs its own table of W_n^k, k <= n/4.
     lay.doubles =
@@ -104,7 +118,7 @@ Layout layout(std::size_t n) {
 RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** block) {
     *block = nullptr;
     if (n == 0) return {};
-    const Layout lay = layout(n);
+    Layout lay = layout(k, n);
     if (lay.doubles == 0 || lay.doubles > SIZE_MAX / sizeof(double)) return {};
     *block = scratch_alloc(lay.doubles * sizeof(double));
     if (*block == nullptr) return {};
@@ -136,9 +150,12 @@ RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** 
             }
             z = k.run_mixed(lay.plan, tw, a, a, b);
             break;
+        case Method::odd_real:
+            z = odd_real_run(k, x, n, work, lay.plan);
+            break;
         case Method::packed_padded:
         case Method::real_padded: {
-            const BluesteinPlan plan = bluestein_plan(lay.len, lay.bins);
+            const BluesteinPlan plan = bluestein_plan(k, lay.len, lay.bins);
             const bool even = lay.method == Method::packed_padded;
             z = bluestein_run(k, plan, x, even, work);
             if (even) {
@@ -149,10 +166,10 @@ RealTransform real_dft(const Kernels& k, const double* x, std::size_t n, void** 
             break;
         }
         case Method::prime:
-            z = rader_run(k, rader_plan(n), x, work);
+            z = rader_run(k, rader_plan(k, n), x, work);
             break;
         case Method::prime_group:
-            z = rader_group_run(k, rader_plan(n / lay.group), lay.group, x, work);
+            z = rader_group_run(k, rader_plan(k, n / lay.group), lay.group, x, work);
             break;
     }
     return {reinterpret_cast<const Complex*>(z), reinterpret_cast<const Complex*>(roots)};

@@ -16,9 +16,9 @@ alignas(64) constexpr double kRoots[] = {
 
 const double* fixed_roots(std::size_t n) {
     if (n < 8 || n > kFixedRootsMax || (n & (n - 1)) != 0) return nullptr;
-    // The tables before n's, of m = 8 .. n/2, hold sum (m/4 + 1) values.
-    const std::size_t before = n / 4 - 2 + static_cast<std::size_t>(std::countr_zero(n) - 3);
-    return kRoots + 2 * before;
+    // The tables before n's, of m = 8 .. n/2, hold n - 8 values.
+    static_assert(sizeof(kRoots) == (2 * kFixedRootsMax - 8) * 2 * sizeof(double));
+    return kRoots + 2 * (n - 8);
 }
 
 }  // namespace tarvex

@@ -11,8 +11,9 @@ namespace tarvex {
 // The longest length with a table.
 constexpr std::size_t kFixedRootsMax = 4096;
 
-// e^(-2 pi i k / n) for k = 0 .. n/4, interleaved (re, im), each part correctly
-// rounded, when n is a power of two from 8 to kFixedRootsMax; null otherwise.
+// e^(-2 pi i k / n) for k = 0 .. n - 1, the whole circle, interleaved (re, im),
+// each part correctly rounded, when n is a power of two from 8 to
+// kFixedRootsMax; null otherwise.
 const double* fixed_roots(std::size_t n);
 
 }  // namespace tarvex

@@ -72,7 +72,9 @@ std::vector<std::size_t> lengths() {
           // a large prime once with a cofactor: 2, 3, 6, 10
           4106u, 1542u, 2571u, 6010u, 6159u,
           // two large primes
-          10403u})
+          10403u,
+          // odd lengths as real transforms, at every combining radix
+          1155u, 1573u, 2431u, 2645u, 2737u, 3375u, 4693u})
         all.push_back(n);
     return all;
 }

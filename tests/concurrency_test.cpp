@@ -23,7 +23,7 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 TEST(ComputeSpectrum, ConcurrentCallsGiveTheSerialResultsBitForBit) {
-    const std::size_t lengths[] = {1, 2, 7, 64, 97, 360, 1000, 1021, 4096, 4099, 10403};
+    const std::size_t lengths[] = {1, 2, 7, 64, 97, 360, 1000, 1021, 3375, 4096, 4099, 10403};
     std::vector<Job> jobs;
     for (std::size_t n : lengths)
         for (std::int32_t type : {kAmplitude, kPhase})

@@ -145,11 +145,12 @@ Result reference(const std::vector<double>& x, std::uint32_t removed, std::int32
 }
 
 // Lengths around the vector widths and unrolling factors, and lengths that
-// take each way of transforming: radix passes, odd and even, and padded
-// transforms for odd primes (127, 4099) and twice a prime (74, 514).
-const std::size_t kLengths[] = {1,   2,   3,   4,   5,    7,    8,    9,    15,  16,  17,
-                                31,  32,  33,  63,  64,   65,   74,   100,  127, 128, 129,
-                                255, 256, 257, 514, 1000, 1024, 1025, 4096, 4099};
+// take each way of transforming: radix passes, odd and even, odd lengths as
+// real transforms (625, 1125, 2431), and padded transforms for odd primes
+// (127, 4099) and twice a prime (74, 514).
+const std::size_t kLengths[] = {1,   2,   3,   4,    5,    7,    8,    9,    15,   16,  17,  31,
+                                32,  33,  63,  64,   65,   74,   100,  127,  128,  129, 255, 256,
+                                257, 514, 625, 1000, 1024, 1025, 1125, 2431, 4096, 4099};
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
     for (Edge edge : {Edge::end, Edge::start}) {
@@ -310,7 +311,7 @@ private:
 };
 
 TEST(HostileCaller, FloatingPointEnvironmentIsIgnoredAndGivenBack) {
-    for (std::size_t n : {1, 2, 3, 16, 17, 74, 100, 127, 256, 514}) {
+    for (std::size_t n : {1, 2, 3, 16, 17, 74, 100, 127, 256, 514, 1125}) {
         // Zeros (0/0 and atan2(0, 0) lie in wait) and denormals, which
         // flush-to-zero and denormals-are-zero would lose.
         std::vector<double> x = noise(n, 3);

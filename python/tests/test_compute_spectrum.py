@@ -124,6 +124,8 @@ def test_call_releases_the_gil(monkeypatch):
     # With a switch interval far longer than the test, the main thread only
     # runs while the worker is inside the library call if that call released
     # the GIL; the worker cannot finish until the main thread lets go again.
+    # The call is made long (4M samples, tens of milliseconds), so that on a
+    # loaded machine the main thread is scheduled before it ends.
     lib = tarvex.default_library()
     real = lib._compute
     entering = threading.Event()
@@ -138,7 +140,7 @@ def test_call_releases_the_gil(monkeypatch):
     sys.setswitchinterval(1000.0)
     try:
         worker = threading.Thread(
-            target=lambda: (lib.compute_spectrum(np.ones(4096), 1.0), finished.set()))
+            target=lambda: (lib.compute_spectrum(np.ones(1 << 22), 1.0), finished.set()))
         worker.start()
         entering.wait()
         ran_during_call = not finished.is_set()

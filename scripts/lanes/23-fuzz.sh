@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The fuzz targets for a bounded time each (FUZZ_SECONDS, 60 by default):
-# tarvex_fuzz over the shipped library, tarvex_fuzz_baseline over the baseline
-# kernels. Each starts from a copy of the checked-in seed corpus, so that the
+# tarvex_fuzz over the shipped library, tarvex_fuzz_<set> over each wider
+# kernel set alone (one whose set the processor lacks stops at once), and
+# tarvex_fuzz_baseline over the baseline kernels. Each starts from a copy of the checked-in seed corpus, so that the
 # run never changes the tree. An input that breaks a check is left in
 # build/fuzz/artifacts/; make it a case in tests/fuzz_regression_test.cpp.
 set -euo pipefail
@@ -12,7 +13,11 @@ cmake --build --preset fuzz -j "$jobs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p build/fuzz/artifacts
-for target in tarvex_fuzz tarvex_fuzz_baseline; do
+targets=(tarvex_fuzz)
+for exe in build/fuzz/fuzz/tarvex_fuzz_*; do
+  [ -x "$exe" ] && [ -f "$exe" ] && targets+=("$(basename "$exe")")
+done
+for target in "${targets[@]}"; do
   echo "--- $target"
   mkdir "$work/$target"
   cp fuzz/corpus/* "$work/$target/"

@@ -92,10 +92,35 @@ struct BinKernel {
 
     using Mode = SpectrumKind;
 
+    // A scale factor num / nos as hi + lo: hi alone, 2/nos rounded, would put
+    // the same relative error, up to half an ulp, on every amplitude.
+    // lo is 0 when nos is a power of two, and the loops then leave it out
+    // (split false).
+    struct Scale {
+        V hi, lo;
+    };
+    static Scale scale_of(double num, std::uint32_t nos) {
+        const double hi = num / nos;
+        return {S::set1(hi), S::set1(__builtin_fma(-hi, nos, num) / nos)};
+    }
+    static Scale select(V mask, const Scale& a, const Scale& b) {
+        return {S::select(mask, a.hi, b.hi), S::select(mask, a.lo, b.lo)};
+    }
+    static bool exact(std::uint32_t nos) { return (nos & (nos - 1)) == 0; }
+    // v (hi + lo) for v >= 0 or NaN, rounded once where the processor fuses.
+    // With finite false the small part's product is kept finite, so that an
+    // infinite v stays so.
+    template <bool split, bool finite>
+    static V times(V v, const Scale& c) {
+        if constexpr (!split) return S::mul(v, c.hi);
+        const V small = finite ? v : S::min(v, S::set1(0x1p1023));
+        return S::mul_add(v, c.hi, S::mul(small, c.lo));
+    }
+
     // The chosen spectrum of the bins whose transforms are re + i im, lane by
     // lane, amplitudes multiplied by scale.
-    template <Mode mode>
-    static V value(V re, V im, V scale) {
+    template <Mode mode, bool split = false>
+    static V value(V re, V im, const Scale& scale) {
         if constexpr (mode == Mode::amplitude) {
             // re^2 + im^2 overflows once |X| passes 2^512 and loses digits
             // below 2^-511, though |X| itself is fine; such lanes are scaled
@@ -104,7 +129,7 @@ struct BinKernel {
             // and the scaled form would give them the same bits.
             const V sum = S::mul_add(re, re, S::mul(im, im));
             if (S::all(S::and_(S::le(S::set1(0x1p-960), sum), S::le(sum, S::set1(0x1p960)))))
-                return S::mul(scale, S::sqrt(sum));
+                return times<split, true>(S::sqrt(sum), scale);
             const V sign = S::set1(-0.0), one = S::set1(1.0);
             const V m = S::max(S::andnot(sign, re), S::andnot(sign, im));
             const V big = S::le(S::set1(0x1p500), m), small = S::le(m, S::set1(0x1p-500));
@@ -113,7 +138,8 @@ struct BinKernel {
             const V up = S::select(big, S::set1(0x1p600), S::select(small, S::set1(0x1p-600), one));
             re = S::mul(re, down);
             im = S::mul(im, down);
-            return S::mul(S::mul(scale, up), S::sqrt(S::mul_add(re, re, S::mul(im, im))));
+            return S::mul(up,
+                          times<split, false>(S::sqrt(S::mul_add(re, re, S::mul(im, im))), scale));
         } else if constexpr (mode == Mode::phase) {
             (void)scale;
             return S::mul(atan2(im, re), S::set1(57.29577951308232));
@@ -125,12 +151,12 @@ struct BinKernel {
 
     // spectrum and frequency of the W bins numbered by the lanes of k, from
     // half[0 .. W - 1].
-    template <Mode mode>
-    static void low_block(const Complex* half, V k, V scale, V step, double* spectrum,
+    template <Mode mode, bool split = false>
+    static void low_block(const Complex* half, V k, const Scale& scale, V step, double* spectrum,
                           double* frequency) {
         V re, im;
         S::deinterleave(&half[0].re, re, im);
-        S::store(spectrum, value<mode>(re, im, scale));
+        S::store(spectrum, value<mode, split>(re, im, scale));
         S::store(frequency, S::mul(step, k));
     }
 
@@ -150,20 +176,21 @@ struct BinKernel {
         const double rate_step = samplingFrequency / nos;
         if (spectrum == frequency) return frequencies(nos, rate_step, frequency);
         if (kind == Mode::amplitude)
-            bins<Mode::amplitude>(half, nos, rate_step, spectrum, frequency);
+            (exact(nos) ? bins<Mode::amplitude, false>
+                        : bins<Mode::amplitude, true>)(half, nos, rate_step, spectrum, frequency);
         else if (kind == Mode::phase)
             bins<Mode::phase>(half, nos, rate_step, spectrum, frequency);
         else
             bins<Mode::zeros>(half, nos, rate_step, spectrum, frequency);
     }
 
-    template <Mode mode>
+    template <Mode mode, bool split = false>
     static void bins(const Complex* half, std::uint32_t nos, double rate_step, double* spectrum,
                      double* frequency) {
         const V step = S::set1(rate_step);
         const V vstep = S::set1(static_cast<double>(W));
-        const V scale = S::set1(2.0 / nos);
-        const double dc_scale = 1.0 / nos;
+        const Scale scale = scale_of(2.0, nos);
+        const Scale dc_scale = scale_of(1.0, nos);
 
         // Bins 0 .. h from the half spectrum; bin 0 alone has the scale 1/nos.
         const std::uint32_t h = nos / 2;
@@ -171,15 +198,15 @@ struct BinKernel {
         std::uint32_t i = 0;
         V k = S::iota(0.0);
         for (; low - i >= W; i += W, k = S::add(k, vstep)) {
-            const V sc = i == 0 ? S::select(S::eq(k, S::zero()), S::set1(dc_scale), scale) : scale;
-            low_block<mode>(half + i, k, sc, step, spectrum + i, frequency + i);
+            const Scale sc = i == 0 ? select(S::eq(k, S::zero()), dc_scale, scale) : scale;
+            low_block<mode, split>(half + i, k, sc, step, spectrum + i, frequency + i);
         }
         if (i < low) {
             Complex in[W] = {};
             double s[W], f[W];
             std::memcpy(in, half + i, (low - i) * sizeof(Complex));
-            const V sc = i == 0 ? S::select(S::eq(k, S::zero()), S::set1(dc_scale), scale) : scale;
-            low_block<mode>(in, k, sc, step, s, f);
+            const Scale sc = i == 0 ? select(S::eq(k, S::zero()), dc_scale, scale) : scale;
+            low_block<mode, split>(in, k, sc, step, s, f);
             std::memcpy(spectrum + i, s, (low - i) * sizeof(double));
             std::memcpy(frequency + i, f, (low - i) * sizeof(double));
             i = low;
@@ -213,7 +240,9 @@ struct BinKernel {
         const double rate_step = samplingFrequency / nos;
         if (spectrum == frequency) return frequencies(nos, rate_step, frequency);
         if (kind == Mode::amplitude)
-            packed_bins<Mode::amplitude>(z, roots, nos, rate_step, spectrum, frequency);
+            (exact(nos) ? packed_bins<Mode::amplitude, false>
+                        : packed_bins<Mode::amplitude, true>)(z, roots, nos, rate_step, spectrum,
+                                                              frequency);
         else if (kind == Mode::phase)
             packed_bins<Mode::phase>(z, roots, nos, rate_step, spectrum, frequency);
         else
@@ -255,15 +284,15 @@ struct BinKernel {
 
     // Writes the bins of the pairs from k and their mirror images, in the
     // runs bin, with amplitudes multiplied by scale.
-    template <Mode mode>
+    template <Mode mode, bool split = false>
     static void store_pairs(const Pairs& x, std::uint32_t k, const Runs& bin, std::uint32_t nos,
-                            V scale, V step, double* spectrum, double* frequency) {
+                            const Scale& scale, V step, double* spectrum, double* frequency) {
         // Bins above m are conjugates: the same amplitude, the phase negated.
         const V flip = S::set1(mode == Mode::phase ? -0.0 : 0.0);
         const std::uint32_t m = nos / 2;
         const std::uint32_t p = k, q = m - k - (W - 1), r = m + k, t = nos - k - (W - 1);
-        const V low = value<mode>(x.lo_re, x.lo_im, scale);
-        const V high = value<mode>(x.hi_re, x.hi_im, scale);
+        const V low = value<mode, split>(x.lo_re, x.lo_im, scale);
+        const V high = value<mode, split>(x.hi_re, x.hi_im, scale);
         S::store(spectrum + p, low);
         S::store(spectrum + q, S::reverse_doubles(high));
         S::store(spectrum + r, S::xor_(high, flip));
@@ -274,12 +303,12 @@ struct BinKernel {
         S::store(frequency + t, S::mul(step, bin.t));
     }
 
-    template <Mode mode>
+    template <Mode mode, bool split = false>
     static void packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos,
                             double rate_step, double* spectrum, double* frequency) {
         const std::uint32_t m = nos / 2;
         const V step = S::set1(rate_step);
-        const V scale = S::set1(1.0 / nos);
+        const Scale scale = scale_of(1.0, nos);
         const auto mirror = [](double v) { return mode == Mode::phase ? -v : v; };
         const auto pairs = [z, roots, m](std::uint32_t k) {
             return unpack_pairs(z + k, z + (m - k - (W - 1)), roots + k);
@@ -288,13 +317,13 @@ struct BinKernel {
         // Bins 0 and m, real, from z[0]; for even m, bin m/2 is conj z[m/2].
         // First, so that their square roots or arctangents finish while the
         // pairs are worked on, not after the last of them.
-        spectrum[0] = single<mode>(z[0].re + z[0].im, 0.0, 1.0 / nos);
+        spectrum[0] = single<mode>(z[0].re + z[0].im, 0.0, 1.0, nos);
         frequency[0] = rate_step * 0.0;
-        spectrum[m] = single<mode>(z[0].re - z[0].im, 0.0, 2.0 / nos);
+        spectrum[m] = single<mode>(z[0].re - z[0].im, 0.0, 2.0, nos);
         frequency[m] = rate_step * m;
         if (m % 2 == 0) {
             const std::uint32_t p = m / 2;
-            spectrum[p] = single<mode>(z[p].re, -z[p].im, 2.0 / nos);
+            spectrum[p] = single<mode>(z[p].re, -z[p].im, 2.0, nos);
             frequency[p] = rate_step * p;
             spectrum[nos - p] = mirror(spectrum[p]);
             frequency[nos - p] = rate_step * (nos - p);
@@ -311,16 +340,16 @@ struct BinKernel {
             Pairs x = pairs(k);
             for (; k + W + (W - 1) <= h; k += W) {
                 const Pairs next = pairs(k + W);
-                store_pairs<mode>(x, k, bin, nos, scale, step, spectrum, frequency);
+                store_pairs<mode, split>(x, k, bin, nos, scale, step, spectrum, frequency);
                 x = next;
                 bin = {S::add(bin.p, up), S::add(bin.q, down), S::add(bin.r, up),
                        S::add(bin.t, down)};
             }
-            store_pairs<mode>(x, k, bin, nos, scale, step, spectrum, frequency);
+            store_pairs<mode, split>(x, k, bin, nos, scale, step, spectrum, frequency);
             const std::uint32_t last = h - (W - 1);
             if (k < last)
-                store_pairs<mode>(pairs(last), last, runs(last, nos), nos, scale, step, spectrum,
-                                  frequency);
+                store_pairs<mode, split>(pairs(last), last, runs(last, nos), nos, scale, step,
+                                         spectrum, frequency);
         } else if (h >= 1) {
             // Too few for a block: through copies padded with zeros.
             Complex lo[W] = {}, hi[W] = {}, w[W] = {};
@@ -331,8 +360,8 @@ struct BinKernel {
             }
             const Pairs x = unpack_pairs(lo, hi, w);
             double lv[W], hv[W];  // bins 1 + j and m - 1 - j
-            S::store(lv, value<mode>(x.lo_re, x.lo_im, scale));
-            S::store(hv, value<mode>(x.hi_re, x.hi_im, scale));
+            S::store(lv, value<mode, split>(x.lo_re, x.lo_im, scale));
+            S::store(hv, value<mode, split>(x.hi_re, x.hi_im, scale));
             for (std::uint32_t j = 0; j < h; ++j) {
                 const std::uint32_t p = 1 + j, q = m - 1 - j;
                 spectrum[p] = lv[j];
@@ -349,9 +378,9 @@ struct BinKernel {
 
     // value() of one bin.
     template <Mode mode>
-    static double single(double re, double im, double scale) {
+    static double single(double re, double im, double num, std::uint32_t nos) {
         double out[W];
-        S::store(out, value<mode>(S::set1(re), S::set1(im), S::set1(scale)));
+        S::store(out, value<mode, true>(S::set1(re), S::set1(im), scale_of(num, nos)));
         return out[0];
     }
 };

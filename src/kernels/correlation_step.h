@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "kernels/one_complex.h"
+
 namespace tarvex {
 namespace {
 
@@ -36,19 +38,27 @@ inline void correlation_pair(const double* yz, const double* rz, const double* w
     if (store_hi) T::store(out + hi, T::reverse_complex(T::scale(T::sub(f, g), s)));
 }
 
+// The pairs k .. last, T::complexes at a time, the rest on the narrower layers.
+template <class T>
+void correlation_pairs(const double* yz, const double* rz, std::size_t half, const double* w,
+                       double* out, std::size_t k, std::size_t last, double s) {
+    constexpr std::size_t width = T::complexes;
+    for (; k + width - 1 <= last; k += width)
+        correlation_pair<T>(yz, rz, w, out, 2 * k, 2 * (half - k - (width - 1)), k, s, true);
+    if constexpr (width > 1) {
+        if (k <= last) correlation_pairs<typename T::Narrow>(yz, rz, half, w, out, k, last, s);
+    }
+}
+
 template <class S>
 void correlation_spectrum(const double* yz, const double* rz, std::size_t m, const double* w,
                           double* out) {
-    using N1 = typename S::Narrow;
-    constexpr std::size_t width = S::complexes;
+    using N1 = typename OneComplex<S>::type;
     const std::size_t half = m / 2;
     const double s = 1.0 / (4.0 * static_cast<double>(m));
     correlation_pair<N1>(yz, rz, w, out, 0, 0, 0, s, false);
     const std::size_t last = (half - 1) / 2;  // the pairs k < half - k
-    std::size_t k = 1;
-    for (; k + width - 1 <= last; k += width)
-        correlation_pair<S>(yz, rz, w, out, 2 * k, 2 * (half - k - (width - 1)), k, s, true);
-    for (; k <= last; ++k) correlation_pair<N1>(yz, rz, w, out, 2 * k, 2 * (half - k), k, s, true);
+    correlation_pairs<S>(yz, rz, half, w, out, 1, last, s);
     if (half % 2 == 0) correlation_pair<N1>(yz, rz, w, out, half, half, half / 2, s, false);
 }
 

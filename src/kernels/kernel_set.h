@@ -7,6 +7,7 @@
 #include "kernels.h"
 #include "kernels/bin_kernel.h"
 #include "kernels/correlation_step.h"
+#include "kernels/odd_combine.h"
 #include "kernels/power_kernel.h"
 #include "kernels/radix_passes.h"
 #include "kernels/root_kernel.h"
@@ -18,11 +19,14 @@ template <class S>
 constexpr Kernels kernel_set(const char* name) {
     return Kernels{
         name,
+        S::kFused,
+        false,
         run_mixed<S>,
         conj_product<S>,
         RootKernel<S>::unit_roots,
         correlation_spectrum<S>,
         generator_powers<S>,
+        odd_real_combine<S>,
         BinKernel<S>::write_bins,
         BinKernel<S>::write_packed_bins,
     };

@@ -118,12 +118,13 @@ TARVEX_KERNEL void dft_odd(typename S::V* x, const double* cs) {
     x[0] = y0;
 }
 
-// Length 5 with five multiplications where the sums above take eight: on
-// processors that multiply on half their vector ports, those are what a pass
-// waits for. With a_q, b_q = x[q] +- x[5-q] and t = a_1 + a_2, the cosine
-// parts are x0 - t/4 +- (c1 - c2)/2 (a_1 - a_2); the sine parts share
-// s1 (b_1 + b_2). The factor -i goes into the sine constants as (s, -s) after
-// a swap of b_q, so it costs no sign flips.
+// Length 5 from a_q, b_q = x[q] +- x[5-q] and t = a_1 + a_2: the cosine
+// parts are x0 - t/4 +- (c1 - c2)/2 (a_1 - a_2), and the sine parts
+// s1 b_1 + s2 b_2 and s2 b_1 - s1 b_2, each as one product and one fused
+// one; sharing s1 (b_1 + b_2) between them would save a product but make
+// the second a difference of two larger terms, which loses accuracy when it
+// is small. The factor -i goes into the sine constants as (s, -s) after a
+// swap of b_q, so it costs no sign flips.
 template <class S>
 TARVEX_KERNEL void dft5(typename S::V* x) {
     constexpr double kHalfCosDiff = 0.55901699437494742410;  // (cos(2pi/5) - cos(4pi/5)) / 2
@@ -135,9 +136,8 @@ TARVEX_KERNEL void dft5(typename S::V* x) {
     const auto m0 = S::add_scaled(x[0], t, -0.25);
     const auto m1 = S::scale(S::sub(a1, a2), kHalfCosDiff);
     const auto r1 = S::add(m0, m1), r2 = S::sub(m0, m1);
-    const auto m = S::mul(S::add(b1, b2), S::splat_conj(kSin1));
-    const auto u1 = S::mul_add(b2, S::splat_conj(kSin2 - kSin1), m);
-    const auto u2 = S::mul_sub(b1, S::splat_conj(kSin1 + kSin2), m);
+    const auto u1 = S::mul_add(b1, S::splat_conj(kSin1), S::mul(b2, S::splat_conj(kSin2)));
+    const auto u2 = S::mul_sub(b1, S::splat_conj(kSin2), S::mul(b2, S::splat_conj(kSin1)));
     x[0] = S::add(x[0], t);
     x[1] = S::add(r1, u1);
     x[4] = S::sub(r1, u1);
@@ -257,6 +257,43 @@ TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::
     for (std::size_t p = 0; p < r; ++p, dst = next_stream(dst, 2 * l)) T::store(dst, x[p]);
 }
 
+// The twiddles of columns k .. k + S::complexes - 1 of a later pass read from
+// the circle of its l r roots, W^(qk) at circle[q k], split as
+// column_twiddles splits them.
+template <class T, int R>
+TARVEX_KERNEL void circle_twiddles(const double* circle, std::size_t k, typename T::V* wr,
+                                   typename T::V* wi) {
+    for (std::size_t q = 1; q < static_cast<std::size_t>(R); ++q) {
+        const typename T::V w = T::load_complexes(circle + 2 * q * k, 2 * q);
+        wr[q] = T::dup_re(w);
+        wi[q] = T::dup_im_signed(w);
+    }
+}
+
+// Columns k .. k + S::complexes - 1 of groups j0 .. j1 - 1 of a later pass,
+// with their twiddles from the constant circle.
+template <class T, int R>
+TARVEX_KERNEL void column_fixed(const double* in, double* out, std::size_t k, std::size_t j0,
+                                std::size_t j1, std::size_t l, std::size_t s, const double* circle,
+                                const double* roots) {
+    typename T::V wr[R];
+    typename T::V wi[R];
+    circle_twiddles<T, R>(circle, k, wr, wi);
+    for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
+}
+
+// Columns of a later pass, for groups j0 .. j1 - 1, with the constant circle.
+template <class S, int R>
+TARVEX_KERNEL void columns_fixed(const double* in, double* out, std::size_t j0, std::size_t j1,
+                                 std::size_t l, std::size_t s, const double* circle,
+                                 const double* roots) {
+    using N1 = typename S::Narrow;
+    std::size_t k = 0;
+    for (; k + S::complexes <= l; k += S::complexes)
+        column_fixed<S, R>(in, out, k, j0, j1, l, s, circle, roots);
+    for (; k < l; ++k) column_fixed<N1, R>(in, out, k, j0, j1, l, s, circle, roots);
+}
+
 // Columns k .. k + S::complexes - 1 of groups j0 .. j1 - 1 of a later pass, whose
 // W^k is w.
 template <class T, int R>
@@ -269,49 +306,93 @@ TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::siz
     for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
 }
 
-// Columns of a later pass, for groups j0 .. j1 - 1, with W^k from tw[k].
+// Columns k .. l - 1 of a later pass, for groups j0 .. j1 - 1, with W^k from
+// tw[k]: S::complexes at a time, the rest on the narrower layers.
 template <class S, int R>
-TARVEX_KERNEL void columns(const double* in, double* out, std::size_t j0, std::size_t j1,
-                           std::size_t l, std::size_t s, const double* tw, const double* roots) {
-    using N1 = typename S::Narrow;
-    std::size_t k = 0;
+TARVEX_KERNEL void columns(const double* in, double* out, std::size_t k, std::size_t j0,
+                           std::size_t j1, std::size_t l, std::size_t s, const double* tw,
+                           const double* roots) {
     for (; k + S::complexes <= l; k += S::complexes)
         column<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), roots);
-    for (; k < l; ++k) column<N1, R>(in, out, k, j0, j1, l, s, N1::load(tw + 2 * k), roots);
+    if constexpr (S::complexes > 1) {
+        if (k < l) columns<typename S::Narrow, R>(in, out, k, j0, j1, l, s, tw, roots);
+    }
 }
 
-// The same with W^k from coarse[k / fine] tw[k % fine], where fine is a
-// multiple of S::complexes and divides l.
+// Columns k0 + f for f = f .. fine - 1, with W^(k0 + f) = tw[f] times the
+// complex number at coarse.
+template <class S, int R>
+TARVEX_KERNEL void columns_fine(const double* in, double* out, std::size_t k0, std::size_t f,
+                                std::size_t j0, std::size_t j1, std::size_t l, std::size_t s,
+                                const double* tw, const double* coarse, std::size_t fine,
+                                const double* roots) {
+    const typename S::V c = S::broadcast_complex(coarse);
+    for (; f + S::complexes <= fine; f += S::complexes)
+        column<S, R>(in, out, k0 + f, j0, j1, l, s, S::cmul(S::load(tw + 2 * f), c), roots);
+    if constexpr (S::complexes > 1) {
+        if (f < fine)
+            columns_fine<typename S::Narrow, R>(in, out, k0, f, j0, j1, l, s, tw, coarse, fine,
+                                                roots);
+    }
+}
+
+// The same with W^k from coarse[k / fine] tw[k % fine], where fine divides l.
 template <class S, int R>
 TARVEX_KERNEL void columns_split(const double* in, double* out, std::size_t j0, std::size_t j1,
                                  std::size_t l, std::size_t s, const double* tw,
                                  const double* coarse, std::size_t fine, const double* roots) {
-    for (std::size_t k = 0; k < l; k += fine, coarse += 2) {
-        const typename S::V c = S::broadcast_complex(coarse);
-        for (std::size_t f = 0; f < fine; f += S::complexes)
-            column<S, R>(in, out, k + f, j0, j1, l, s, S::cmul(S::load(tw + 2 * f), c), roots);
+    for (std::size_t k = 0; k < l; k += fine, coarse += 2)
+        columns_fine<S, R>(in, out, k, 0, j0, j1, l, s, tw, coarse, fine, roots);
+}
+
+// The first pass's butterflies j .. m - 1: S::complexes at a time, the rest on
+// the narrower layers.
+template <class S, int R>
+TARVEX_KERNEL void firsts(const double* in, double* out, std::size_t j, std::size_t m,
+                          std::size_t s, const double* roots) {
+    for (; j + S::complexes <= m; j += S::complexes) butterfly_first<S, R>(in, out, j, s, roots);
+    if constexpr (S::complexes > 1) {
+        if (j < m) firsts<typename S::Narrow, R>(in, out, j, m, s, roots);
     }
 }
+
+// Columns from which a radix-3 first pass runs four-wide (see run_pass).
+constexpr std::size_t kWideRadix3FirstMin = 32;
 
 // Up to kL1Points a later pass makes each column's twiddles once and reuses
 // them across all groups; beyond it, it goes group by group, in the order of
 // memory, and makes them afresh for each.
 template <class S, int R>
 void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n) {
-    using N1 = typename S::Narrow;
-    constexpr std::size_t w = S::complexes;
     constexpr std::size_t r = R;
     const std::size_t l = st.l, s = n / r, m = s / l;
     const double* roots = tw + st.roots;
-    const double* t = st.fixed != nullptr ? st.fixed : tw + st.tw;
+    const double* t = tw + st.tw;
     if (l == 1) {
-        std::size_t j = 0;
-        for (; j + w <= m; j += w) butterfly_first<S, R>(in, out, j, s, roots);
-        for (; j < m; ++j) butterfly_first<N1, R>(in, out, j, s, roots);
+        // A first pass's outputs leave a vector one complex number at a time.
+        // On four-wide vectors a short radix-3 first pass, with too little
+        // arithmetic to hide those extractions, runs faster two wide.
+        if constexpr (S::complexes > 2 && R == 3) {
+            if (m < kWideRadix3FirstMin)
+                return firsts<typename S::Narrow, R>(in, out, 0, m, s, roots);
+        }
+        firsts<S, R>(in, out, 0, m, s, roots);
         return;
     }
+    // Only powers of two have constant roots (mixed_plan).
+    if constexpr (R == 2 || R == 4 || R == 8) {
+        if (st.fixed != nullptr) {
+            if (n <= kL1Points) {
+                columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
+            } else {
+                for (std::size_t j = 0; j < m; ++j)
+                    columns_fixed<S, R>(in, out, j, j + 1, l, s, st.fixed, roots);
+            }
+            return;
+        }
+    }
     if (n <= kL1Points) {
-        columns<S, R>(in, out, 0, m, l, s, t, roots);
+        columns<S, R>(in, out, 0, 0, m, l, s, t, roots);
         return;
     }
     if (st.fine != 0) {
@@ -319,7 +400,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
             columns_split<S, R>(in, out, j, j + 1, l, s, t, tw + st.coarse, st.fine, roots);
         return;
     }
-    for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, j, j + 1, l, s, t, roots);
+    for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, 0, j, j + 1, l, s, t, roots);
 }
 
 // Every radix a plan holds has a pass here (factorise never plans another).
@@ -389,13 +470,12 @@ double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, dou
 // a[k] = conj(a[k] b[k]) * c for k < count.
 template <class S>
 void conj_product(double* a, const double* b, std::size_t count, double c) {
-    using N1 = typename S::Narrow;
     std::size_t k = 0;
     for (; k + S::complexes <= count; k += S::complexes)
         S::store(a + 2 * k, S::scale(S::conj(S::cmul(S::load(a + 2 * k), S::load(b + 2 * k))), c));
-    for (; k < count; ++k)
-        N1::store(a + 2 * k,
-                  N1::scale(N1::conj(N1::cmul(N1::load(a + 2 * k), N1::load(b + 2 * k))), c));
+    if constexpr (S::complexes > 1) {
+        if (k < count) conj_product<typename S::Narrow>(a + 2 * k, b + 2 * k, count - k, c);
+    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ struct Avx128 {
 
     static void store_complex_lanes(double* p, std::size_t, V a) { _mm_storeu_pd(p, a); }
     static V broadcast_complex(const double* p) { return _mm_loadu_pd(p); }
+    static V load_complexes(const double* p, std::size_t) { return _mm_loadu_pd(p); }
     static V scale(V a, double c) { return _mm_mul_pd(a, _mm_set1_pd(c)); }
     static V add_scaled(V acc, V a, double c) { return _mm_fmadd_pd(a, _mm_set1_pd(c), acc); }
     static V swap(V a) { return _mm_permute_pd(a, 1); }
@@ -69,6 +70,9 @@ struct Avx2 {
     static V mul_add(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
     static V mul_sub(V a, V b, V c) { return _mm256_fmsub_pd(a, b, c); }
     static V max(V a, V b) { return _mm256_max_pd(a, b); }
+    static V min(V a, V b) { return _mm256_min_pd(a, b); }  // b where either is NaN
+    // a b - p exactly, where p is a b rounded.
+    static V product_error(V a, V b, V p) { return _mm256_fmsub_pd(a, b, p); }
     static V and_(V a, V b) { return _mm256_and_pd(a, b); }
     static V or_(V a, V b) { return _mm256_or_pd(a, b); }
     static V xor_(V a, V b) { return _mm256_xor_pd(a, b); }
@@ -115,6 +119,7 @@ struct Avx2 {
         _mm_storeu_pd(p, _mm256_castpd256_pd128(a));
         _mm_storeu_pd(p + stride, _mm256_extractf128_pd(a, 1));
     }
+    static V load_complexes(const double* p, std::size_t stride) { return halves(p, p + stride); }
     static V broadcast_complex(const double* p) {
         return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p));
     }

@@ -1,6 +1,6 @@
 // The NEON vector layer of AArch64 with fused multiply-add: one register of
 // two doubles or one complex number [re, im], with the operations and
-// vocabulary of vector_sse2.h. Every AArch64 processor has it; only the NEON
+// vocabulary of vector_sse2.h (its Narrow is itself). Every AArch64 processor has it; only the NEON
 // kernel set's source includes it.
 #ifndef TARVEX_KERNELS_VECTOR_NEON_H
 #define TARVEX_KERNELS_VECTOR_NEON_H
@@ -37,6 +37,9 @@ struct Neon {
     // a > b ? a : b lane by lane, so b where either is NaN, as on x86; fmax
     // would give the NaN.
     static V max(V a, V b) { return vbslq_f64(vcgtq_f64(a, b), a, b); }
+    static V min(V a, V b) { return vbslq_f64(vcltq_f64(a, b), a, b); }  // b where either is NaN
+    // a b - p exactly, where p is a b rounded.
+    static V product_error(V a, V b, V p) { return vfmaq_f64(vnegq_f64(p), a, b); }
     static V and_(V a, V b) { return from_bits(vandq_u64(bits(a), bits(b))); }
     static V or_(V a, V b) { return from_bits(vorrq_u64(bits(a), bits(b))); }
     static V xor_(V a, V b) { return from_bits(veorq_u64(bits(a), bits(b))); }
@@ -76,6 +79,7 @@ struct Neon {
     // ---- complex ----
     static void store_complex_lanes(double* p, std::size_t, V a) { vst1q_f64(p, a); }
     static V broadcast_complex(const double* p) { return vld1q_f64(p); }
+    static V load_complexes(const double* p, std::size_t) { return vld1q_f64(p); }
     static V scale(V a, double c) { return vmulq_n_f64(a, c); }
     static V add_scaled(V acc, V a, double c) { return vfmaq_n_f64(acc, a, c); }
     static V swap(V a) { return vextq_f64(a, a, 1); }

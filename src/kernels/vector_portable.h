@@ -42,6 +42,15 @@ struct Portable {
     static V mul_sub(V a, V b, V c) { return sub(mul(a, b), c); }
     // a > b ? a : b, so b where either is NaN.
     static V max(V a, V b) { return {a.lo > b.lo ? a.lo : b.lo, a.hi > b.hi ? a.hi : b.hi}; }
+    // a < b ? a : b, so b where either is NaN.
+    static V min(V a, V b) { return {a.lo < b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi}; }
+    // a b - p exactly, where p is a b rounded: Dekker's product of halves
+    // split at 2^27, as the SSE2 layer computes it, rather than std::fma,
+    // which is a slow library call where the processor has no fused
+    // multiply-add.
+    static V product_error(V a, V b, V p) {
+        return {product_error(a.lo, b.lo, p.lo), product_error(a.hi, b.hi, p.hi)};
+    }
     static V and_(V a, V b) {
         return {from_bits(bits(a.lo) & bits(b.lo)), from_bits(bits(a.hi) & bits(b.hi))};
     }
@@ -90,6 +99,7 @@ struct Portable {
     // ---- complex ----
     static void store_complex_lanes(double* p, std::size_t, V a) { store(p, a); }
     static V broadcast_complex(const double* p) { return load(p); }
+    static V load_complexes(const double* p, std::size_t) { return load(p); }
     static V scale(V a, double c) { return {a.lo * c, a.hi * c}; }
     static V add_scaled(V acc, V a, double c) { return add(acc, scale(a, c)); }
     static V swap(V a) { return {a.hi, a.lo}; }
@@ -105,6 +115,12 @@ struct Portable {
     static V splat_conj(double c) { return {c, -c}; }
 
 private:
+    static double product_error(double a, double b, double p) {
+        const double ca = a * 134217729.0, cb = b * 134217729.0;
+        const double ah = ca - (ca - a), al = a - ah;
+        const double bh = cb - (cb - b), bl = b - bh;
+        return (((ah * bh - p) + ah * bl) + al * bh) + al * bl;
+    }
     static std::uint64_t bits(double a) { return std::bit_cast<std::uint64_t>(a); }
     static double from_bits(std::uint64_t a) { return std::bit_cast<double>(a); }
     static double mask(bool t) { return from_bits(t ? ~std::uint64_t{0} : 0); }

@@ -5,8 +5,9 @@
 //
 // Vocabulary shared by every vector layer:
 // - doubles and complexes: what one vector V holds, counted in doubles and in
-//   interleaved complex numbers. Narrow is the layer of one complex number,
-//   for the tails of complex loops.
+//   interleaved complex numbers. Narrow is the next narrower layer, for the
+//   tails of complex loops; the chain ends at a layer of one complex number,
+//   whose Narrow is itself.
 // - Element-wise operations treat V as doubles; complex ones as interleaved
 //   (re, im) pairs. mul_add(a, b, c) is a * b + c, rounded once where the
 //   layer says it fuses (kFused) and twice where it does not.
@@ -43,6 +44,17 @@ struct Sse2 {
     static V mul_add(V a, V b, V c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
     static V mul_sub(V a, V b, V c) { return _mm_sub_pd(_mm_mul_pd(a, b), c); }
     static V max(V a, V b) { return _mm_max_pd(a, b); }
+    static V min(V a, V b) { return _mm_min_pd(a, b); }  // b where either is NaN
+    // a b - p exactly, where p is a b rounded: Dekker's product of halves
+    // split at 2^27 (exact while a b is far from overflow and underflow).
+    static V product_error(V a, V b, V p) {
+        const V split = _mm_set1_pd(134217729.0);
+        const V ca = _mm_mul_pd(a, split), cb = _mm_mul_pd(b, split);
+        const V ah = _mm_sub_pd(ca, _mm_sub_pd(ca, a)), al = _mm_sub_pd(a, ah);
+        const V bh = _mm_sub_pd(cb, _mm_sub_pd(cb, b)), bl = _mm_sub_pd(b, bh);
+        const V e = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(ah, bh), p), _mm_mul_pd(ah, bl));
+        return _mm_add_pd(_mm_add_pd(e, _mm_mul_pd(al, bh)), _mm_mul_pd(al, bl));
+    }
     static V and_(V a, V b) { return _mm_and_pd(a, b); }
     static V or_(V a, V b) { return _mm_or_pd(a, b); }
     static V xor_(V a, V b) { return _mm_xor_pd(a, b); }
@@ -91,6 +103,8 @@ struct Sse2 {
     static void store_complex_lanes(double* p, std::size_t, V a) { _mm_storeu_pd(p, a); }
     // The complex number at p in every complex lane.
     static V broadcast_complex(const double* p) { return _mm_loadu_pd(p); }
+    // The complex numbers at p, p + stride, ... (stride in doubles), one a lane.
+    static V load_complexes(const double* p, std::size_t) { return _mm_loadu_pd(p); }
     static V scale(V a, double c) { return _mm_mul_pd(a, _mm_set1_pd(c)); }
     // acc + a * c for a real c.
     static V add_scaled(V acc, V a, double c) {

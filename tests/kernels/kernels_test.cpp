@@ -107,7 +107,8 @@ TEST(UnitRoots, AccurateForEveryLengthAndPath) {
         for (const Case& c : cases) {
             std::vector<Complex> w(c.count);
             p.unit_roots(c.n, c.count, w.data());
-            EXPECT_LE(worst_root_error(c.n, w), 2.0) << p.name << " n=" << c.n;
+            const double worst = worst_root_error(c.n, w);
+            EXPECT_TRUE(worst <= 1.0) << p.name << " n=" << c.n << ": " << worst;
         }
     }
 }
@@ -139,29 +140,36 @@ bool rounded_from(double v, long double x) {
     return std::fabs(x - v) <= std::fmax(half_ulp, 0x1p-60L);
 }
 
-// The constant roots: correctly rounded, the same bits as the table of twice
-// the length holds at every other index, and there only for the powers of two
-// from 8 to the largest.
+// The constant roots: the whole circle, correctly rounded, the same bits as
+// the table of twice the length holds at every other index, and there only
+// for the powers of two from 8 to the largest.
 TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortPowersOfTwo) {
     const long double pi = 3.141592653589793238462643383279502884L;
     for (std::size_t n = 8; n <= tarvex::kFixedRootsMax; n *= 2) {
         const double* t = tarvex::fixed_roots(n);
         ASSERT_NE(t, nullptr) << n;
-        for (std::size_t k = 0; k <= n / 4; ++k) {
-            // Past the first octant, from the angle left to pi/2, where the
-            // long double functions stay accurate: cos a = sin(pi/2 - a).
+        for (std::size_t i = 0; i < n; ++i) {
+            // Quarter turns past the first quadrant; in it, past the first
+            // octant, from the angle left to pi/2, where the long double
+            // functions stay accurate: cos a = sin(pi/2 - a).
+            const std::size_t quarter = i > n / 4 ? i / (n / 4) : 0, k = i - quarter * (n / 4);
             const bool back = 8 * k > n;
             const std::size_t j = back ? n / 4 - k : k;
             const long double a =
                 2 * pi * static_cast<long double>(j) / static_cast<long double>(n);
-            const long double c = back ? std::sin(a) : std::cos(a);
-            const long double s = back ? std::cos(a) : std::sin(a);
-            ASSERT_TRUE(rounded_from(t[2 * k], c) && rounded_from(t[2 * k + 1], -s))
-                << "n=" << n << " k=" << k;
+            long double re = back ? std::sin(a) : std::cos(a);
+            long double im = -(back ? std::cos(a) : std::sin(a));
+            for (std::size_t turn = 0; turn < quarter; ++turn) {  // times -i
+                const long double was = re;
+                re = im;
+                im = -was;
+            }
+            ASSERT_TRUE(rounded_from(t[2 * i], re) && rounded_from(t[2 * i + 1], im))
+                << "n=" << n << " i=" << i;
         }
         if (2 * n > tarvex::kFixedRootsMax) continue;
         const double* twice = tarvex::fixed_roots(2 * n);
-        for (std::size_t k = 0; k <= n / 4; ++k)
+        for (std::size_t k = 0; k < n; ++k)
             ASSERT_TRUE(same_bits(t[2 * k], twice[4 * k]) &&
                         same_bits(t[2 * k + 1], twice[4 * k + 1]))
                 << "n=" << n << " k=" << k;

@@ -1,146 +1,22 @@
 // tarvex-spectrum run as a process: good paths, bad input (exit 2, one line
 // naming the file and line, no output file left), audio input, and a plot
 // that a real renderer turns into a picture.
-#include <gtest/gtest.h>
-#include <png.h>
-#include <sndfile.h>
-#include <spawn.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
-#include <vector>
-
-extern char** environ;
+#include "cli_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-// Runs program with args, standard input from stdin_path, in directory dir.
-Outcome run_program(const std::string& program, const std::vector<std::string>& args,
-                const fs::path& dir, const std::string& stdin_path = "/dev/null") {
-    const fs::path out = dir / ".stdout", err = dir / ".stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path cwd = fs::current_path();
-    fs::current_path(dir);
-    pid_t pid = 0;
-    Outcome r;
-    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    fs::current_path(cwd);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        r.err = "cannot start " + program;
-        return r;
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-}
-
-class Cli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("tarvex-cli-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    Outcome spectrum(const std::vector<std::string>& args, const std::string& stdin_path = "/dev/null") {
-        return run_program(TARVEX_SPECTRUM, args, dir_, stdin_path);
-    }
-    // The names in the working directory, sorted.
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir_;
-};
-
-// Rows of "frequency,value" after the header.
-std::vector<std::pair<double, double>> read_csv(const std::string& text, std::string* header) {
-    std::istringstream in(text);
-    std::string line;
-    std::getline(in, *header);
-    std::vector<std::pair<double, double>> rows;
-    while (std::getline(in, line)) {
-        const auto comma = line.find(',');
-        rows.emplace_back(std::stod(line.substr(0, comma)), std::stod(line.substr(comma + 1)));
-    }
-    return rows;
-}
-
-// The frequencies of the table of strongest bins, in the order printed.
-std::vector<double> top_frequencies(const std::string& out) {
-    std::istringstream in(out);
-    std::string line;
-    std::vector<double> f;
-    std::getline(in, line);  // the summary
-    std::getline(in, line);  // the column names
-    while (std::getline(in, line)) f.push_back(std::stod(line));
-    return f;
-}
-
-std::string cosine_text(int n, double cycles, double amplitude) {
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17g\n", amplitude * std::cos(2 * M_PI * cycles * i / n));
-        s += buf;
-    }
-    return s;
-}
+using namespace cli;
 
 TEST_F(Cli, BundledSignalShowsItsFourComponentsStrongestFirst) {
     const Outcome r = spectrum({"--rate", "256", "--top", "4", TARVEX_SIGNAL});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("512 samples at 256 Hz"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("257 bins shown, 0 to 128 Hz"), std::string::npos) << r.out;
-    EXPECT_EQ(top_frequencies(r.out), (std::vector<double>{10.0, 37.5, 0.0, 80.0}));
+    // Refined between bins, the tones read within the noise of their bins (0.5 Hz apart).
+    const std::vector<double> expected{10.0, 37.5, 0.0, 80.0};
+    const auto got = top_frequencies(r.out);
+    ASSERT_EQ(got.size(), expected.size()) << r.out;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 0.01) << r.out;
 }
 
 TEST_F(Cli, TextFromStandardInputAndEveryCsvColumnFormAgree) {
@@ -196,7 +72,8 @@ TEST_F(Cli, CsvHoldsEveryBinShown) {
         const auto rows = read_csv(slurp(dir_ / "out.csv"), &header);
         EXPECT_EQ(header, c.header);
         ASSERT_EQ(rows.size(), c.rows) << header;
-        for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(rows[k].first, c.rate / c.bins * static_cast<double>(k));
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            EXPECT_EQ(rows[k].first, c.rate / c.bins * static_cast<double>(k));
     }
     // The cosine on bin 10: amplitude 1 there, and phase 0.
     std::string header;
@@ -205,24 +82,11 @@ TEST_F(Cli, CsvHoldsEveryBinShown) {
     ASSERT_EQ(spectrum({"in.txt", "-r", "100", "--csv", "out.csv"}).status, 0);
     rows = read_csv(slurp(dir_ / "out.csv"), &header);
     EXPECT_NEAR(rows[10].second, 1.0, 1e-12);
-}
-
-// A stereo file: 0.6 at 1000 Hz on the left, 0.4 at 2000 Hz on the right.
-void write_audio(const fs::path& path, int format, int rate, int frames) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = format;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    std::vector<double> frames_lr(2 * static_cast<std::size_t>(frames));
-    for (std::size_t i = 0; i < frames_lr.size() / 2; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        frames_lr[2 * i] = 0.6 * std::sin(2 * M_PI * 1000.0 * t);
-        frames_lr[2 * i + 1] = 0.4 * std::sin(2 * M_PI * 2000.0 * t);
-    }
-    sf_writef_double(f, frames_lr.data(), frames);
-    sf_close(f);
+    // Phases alone (no table, no plot) take one library call, and come out the same.
+    ASSERT_EQ(spectrum({"in.txt", "-r", "100", "-k", "phase", "--csv", "a.csv"}).status, 0);
+    ASSERT_EQ(spectrum({"in.txt", "-r", "100", "-k", "phase", "-t", "0", "--csv", "b.csv"}).status,
+              0);
+    EXPECT_EQ(slurp(dir_ / "a.csv"), slurp(dir_ / "b.csv"));
 }
 
 TEST_F(Cli, AudioFilesGiveTheirRateAndChannels) {
@@ -245,11 +109,13 @@ TEST_F(Cli, AudioFilesGiveTheirRateAndChannels) {
         const Outcome r = spectrum(args);
         ASSERT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
         EXPECT_NE(r.out.find("800 samples at " + std::to_string(static_cast<int>(c.rate)) + " Hz"),
-                  std::string::npos) << r.out;
+                  std::string::npos)
+            << r.out;
         EXPECT_EQ(top_frequencies(r.out), std::vector<double>{c.strongest}) << r.out;
         std::string header;
         const auto rows = read_csv(slurp(dir_ / "out.csv"), &header);
-        EXPECT_NEAR(rows.at(static_cast<std::size_t>(c.strongest / c.rate * 800)).second, c.amplitude, 1e-3);
+        EXPECT_NEAR(rows.at(static_cast<std::size_t>(c.strongest / c.rate * 800)).second,
+                    c.amplitude, 1e-3);
     }
 }
 
@@ -264,6 +130,16 @@ TEST_F(Cli, BadInputExitsTwoWithOneLineAndNoOutputFile) {
     spit(dir_ / "short.txt", "1\n2\n3\n");
     write_audio(dir_ / "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 64);
     spit(dir_ / "old.csv", "kept\n");
+    spit(dir_ / "signs.txt", "1\n+-1\n");
+    spit(dir_ / "control.txt", "1\n\x1b[31mred\x07'x\n");
+    spit(dir_ / "nul.txt", std::string("2\0x\n", 4));
+    spit(dir_ / "utf16.txt", std::string("\xff\xfe"
+                                         "1\0\n\0",
+                                         6));
+    spit(dir_ / "long.txt", "1\n" + std::string(2 << 20, '1') + "\n");
+    std::string junk;
+    for (unsigned i = 0; i < 4096; ++i) junk += static_cast<char>((i * 2654435761u) >> 24);
+    spit(dir_ / "junk.mp3", junk);
 
     struct Case {
         std::vector<std::string> args;
@@ -290,7 +166,24 @@ TEST_F(Cli, BadInputExitsTwoWithOneLineAndNoOutputFile) {
         {{"-r", "8", "--bogus", "short.txt"}, "unknown option --bogus"},
         {{"-r", "8", "--channel", "1", "short.txt"}, "--channel is for audio"},
         {{"-r", "8", "short.txt", "bad.txt"}, "more than one input"},
-        {{"-r"}, "-r: needs a value"},
+        {{"-r"}, "--rate: 1 required HZ missing"},
+        {{"-r", "8", "signs.txt"}, "signs.txt:2: not a number: '+-1'"},
+        {{"-r", "8", "control.txt"}, "control.txt:2: not a number: '\\x1b[31mred\\x07\\'x'"},
+        {{"-r", "8", "nul.txt"}, "nul.txt:1: not a number: '2\\x00x'"},
+        {{"-r", "8", "utf16.txt"}, "utf16.txt:1: not a number: '\\xff\\xfe1\\x00'"},
+        {{"-r", "8", "long.txt"}, "long.txt:2: line longer than 1.0 MiB"},
+        {{"-r", "8", "/dev/zero"}, "/dev/zero:1: line longer than 1.0 MiB"},
+        {{"-r", "8", "a\x1b]0;title\x07.txt"}, "a\\x1b]0;title\\x07.txt: cannot open"},
+        {{"junk.mp3"}, "junk.mp3: cannot read audio"},
+        {{"-r", "+-1", "short.txt"}, "--rate: not a positive number: '+-1'"},
+        {{"-r", "8", "-w", "kaiser", "short.txt"}, "--window: rectangular, hann, hamming"},
+        {{"-r", "8", "--average", "0", "short.txt"}, "--average: at least 1 segment"},
+        {{"-r", "8", "--overlap", "1", "short.txt"}, "--overlap: a fraction from 0"},
+        {{"-r", "8", "--average", "4", "short.txt"},
+         "short.txt: 3 samples are too few for 4 segments"},
+        {{"-r", "8", "--average", "2", "-k", "phase", "short.txt"}, "phases cannot be averaged"},
+        {{"-r", "8", "--psd", "-k", "phase", "short.txt"}, "--kind phase and --psd"},
+        {{"-r", "8", "--two-sided=yes", "short.txt"}, "two-sided"},
     };
     const auto before = files();
     for (const Case& c : cases) {
@@ -298,38 +191,107 @@ TEST_F(Cli, BadInputExitsTwoWithOneLineAndNoOutputFile) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Outcome r = spectrum(args);
         EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected '" << c.message << "' in " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos)
+            << "expected '" << c.message << "' in " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        // Whatever the input held, the message is plain text.
+        EXPECT_TRUE(std::all_of(r.err.begin(), r.err.end(), [](char ch) {
+            return ch == '\n' || (ch >= 0x20 && ch < 0x7f);
+        })) << c.message;
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_EQ(files(), before) << c.message;
         EXPECT_EQ(slurp(dir_ / "old.csv"), "kept\n") << c.message;
     }
 }
 
+TEST_F(Cli, TextAsOtherProgramsWriteItIsRead) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> args;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {"\xef\xbb\xbf"
+         "1\n2\n3\n4\n",
+         {},
+         "4 samples"},  // a byte-order mark
+        {"\xef\xbb\xbfv,w\n1,5\n2,6\n", {"--column", "v"}, "2 samples"},
+        {"1e-400\n-4.9e-324\n1\n", {}, "3 samples"},  // underflow is a finite value
+        {"0x1p-3\n+2\n.5\n", {}, "3 samples"},
+        {"-2.5\n", {"--window", "hann"}, "1 sample at 8 Hz"},
+    };
+    for (const Case& c : cases) {
+        spit(dir_ / "in.txt", c.text);
+        std::vector<std::string> args{"-r", "8", "in.txt"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome r = spectrum(args);
+        EXPECT_EQ(r.status, 0) << c.summary << ": " << r.err;
+        EXPECT_NE(r.out.find(c.summary), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(Cli, OptionsParseAsTheyAlwaysHave) {
+    spit(dir_ / "-x.txt", cosine_text(16, 2, 1.0));
+    const std::string long_name = std::string(250, 'a') + ".csv";  // near the longest a name may be
+    struct Case {
+        std::vector<std::string> args;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {{"-r", "1", "--rate", "16", "./-x.txt"}, "16 samples at 16 Hz"},  // the last value wins
+        {{"--rate=16", "--", "-x.txt"}, "16 samples at 16 Hz"},
+        {{"-r16", "--top=1", "--two-sided", "./-x.txt"}, "16 bins shown"},
+        {{"-r", "16", "./-x.txt", "--csv", long_name}, "16 samples"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = spectrum(c.args);
+        EXPECT_EQ(r.status, 0) << c.summary << ": " << r.err;
+        EXPECT_NE(r.out.find(c.summary), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(slurp(dir_ / long_name).rfind("frequency_hz,amplitude\n", 0), 0u);
+}
+
+TEST_F(Cli, DecoderWarningsArePrintedEscaped) {
+    // An MP3 with damaged frames: libsndfile's decoder complains as it resyncs.
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    SNDFILE* f = sf_open((dir_ / "tone.mp3").c_str(), SFM_WRITE, &info);
+    if (!f) GTEST_SKIP() << "this libsndfile writes no MP3";
+    std::vector<double> x(40000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.5 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(i) / 8000);
+    sf_write_double(f, x.data(), static_cast<sf_count_t>(x.size()));
+    sf_close(f);
+    std::string bytes = slurp(dir_ / "tone.mp3");
+    for (std::size_t k = 2000; k + 40 < bytes.size(); k += 700)
+        for (std::size_t j = 0; j < 40; ++j) bytes[k + j] = static_cast<char>(0x1b + j * 37);
+    spit(dir_ / "tone.mp3", bytes);
+
+    const Outcome r = spectrum({"tone.mp3", "--top", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.err);
+    std::string line;
+    int notes = 0;
+    while (std::getline(lines, line)) {
+        ++notes;
+        EXPECT_EQ(line.rfind("tarvex-spectrum: tone.mp3: decoder: ", 0), 0u) << line;
+        EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char ch) {
+            return ch >= 0x20 && ch < 0x7f;
+        })) << line;
+    }
+    EXPECT_GE(notes, 1);
+    EXPECT_LE(notes, 4);  // three, and how many more there were
+}
+
 TEST_F(Cli, UnwritableOutputExitsOneAndLeavesNothing) {
     spit(dir_ / "in.txt", "1\n2\n3\n4\n");
-    const Outcome r = spectrum({"-r", "4", "in.txt", "--csv", "out.csv", "--plot", "no/such/dir/p.svg"});
+    const Outcome r =
+        spectrum({"-r", "4", "in.txt", "--csv", "out.csv", "--plot", "no/such/dir/p.svg"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write no/such/dir/p.svg"), std::string::npos) << r.err;
     EXPECT_EQ(files(), std::vector<std::string>{"in.txt"});
-}
-
-struct Picture {
-    png_uint_32 width = 0, height = 0;
-    std::vector<png_byte> rgba;
-};
-
-Picture read_png(const fs::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture p;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-    image.format = PNG_FORMAT_RGBA;
-    p.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) return {};
-    p.width = image.width;
-    p.height = image.height;
-    return p;
 }
 
 TEST_F(Cli, PlotRendersToAPictureWithTraceAxesAndText) {

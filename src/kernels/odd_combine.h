@@ -1,0 +1,111 @@
+// The combining step of the real transform of an odd length n = r m
+// (odd_real.h), written once against a vector layer S, S::complexes values of
+// t at a time. Everything here has internal linkage.
+//
+// The r decimated sequences s_q[j] = x[q + r j] have transforms S_q of length
+// m; s_2p and s_2p+1 were transformed together as z_p = s_2p + i s_2p+1, so
+//   S_2p[t] = (Z_p[t] + conj Z_p[m-t]) / 2,  S_2p+1[t] = -i (Z_p[t] - conj Z_p[m-t]) / 2,
+// and S_r-1 is the half spectrum of a real sequence of length m. With
+// y_q = W_n^(qt) S_q[t], the r-point DFT of y gives X[t + m c] for c < r, and
+// X[(m - t) + m (r - 1 - c)] = conj X[t + m c] the bins mirrored about n/2.
+// For t <= (m-1)/2 this reaches every bin up to (n-1)/2 exactly once.
+//
+// The block z holds Z_p at z + 2 m p (p < (r-1)/2) and, after them, the half
+// spectrum of s_r-1 ((m+1)/2 values); the bins X[0 .. (n-1)/2] replace them
+// in place. Column t reads the values at t + m c and m - t + m c and writes
+// the bins at those same places, so no column overwrites what another reads.
+#ifndef TARVEX_KERNELS_ODD_COMBINE_H
+#define TARVEX_KERNELS_ODD_COMBINE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kernels/one_complex.h"
+#include "kernels/radix_passes.h"
+
+namespace tarvex {
+namespace {
+
+// Columns t .. t + T::complexes - 1 (first: column 0 alone, whose mirror is
+// itself and whose twiddles are 1). w holds W_n^t.
+template <class T, int R, bool kFirst>
+TARVEX_KERNEL void odd_combine_columns(double* z, std::size_t m, std::size_t t, const double* w,
+                                       const double* roots) {
+    using V = typename T::V;
+    constexpr std::size_t r = R, half = (r - 1) / 2;
+    // The lowest of the mirrored columns m - t - lane.
+    const std::size_t mirror = kFirst ? 0 : m - t - (T::complexes - 1);
+    V y[R];
+    for (std::size_t p = 0; p < half; ++p) {
+        const double* zp = z + 2 * m * p;
+        const V a = T::load(zp + 2 * t);
+        const V b = T::conj(T::reverse_complex(T::load(zp + 2 * mirror)));
+        y[2 * p] = T::scale(T::add(a, b), 0.5);
+        y[2 * p + 1] = T::scale(T::mul_neg_i(T::sub(a, b)), 0.5);
+    }
+    y[r - 1] = T::load(z + 2 * (m * half + t));
+    if constexpr (!kFirst) {
+        V wr[R], wi[R];
+        column_twiddles<T, R>(T::load(w + 2 * t), wr, wi);
+        for (std::size_t q = 1; q < r; ++q)
+            y[q] = T::mul_add(y[q], wr[q], T::mul(T::swap(y[q]), wi[q]));
+    }
+    dft<T, R>(y, roots);
+    for (std::size_t c = 0; c <= half; ++c) T::store(z + 2 * (t + m * c), y[c]);
+    if constexpr (!kFirst) {
+        for (std::size_t c = half + 1; c < r; ++c)
+            T::store(z + 2 * (mirror + m * (r - 1 - c)), T::conj(T::reverse_complex(y[c])));
+    }
+}
+
+template <class S, int R>
+void odd_combine_radix(double* z, std::size_t m, const double* w, const double* roots) {
+    using N1 = typename OneComplex<S>::type;
+    constexpr std::size_t lanes = S::complexes;
+    odd_combine_columns<N1, R, true>(z, m, 0, w, roots);
+    const std::size_t last = (m - 1) / 2;
+    std::size_t t = 1;
+    for (; t + lanes - 1 <= last; t += lanes) odd_combine_columns<S, R, false>(z, m, t, w, roots);
+    for (; t <= last; ++t) odd_combine_columns<N1, R, false>(z, m, t, w, roots);
+}
+
+// The bins of the odd length r m in place, for an odd prime r up to
+// kMaxRadix; w[t] = W_(r m)^t for t <= (m-1)/2; roots are the cosines and
+// sines of 2 pi t / r, t < r, interleaved (read for r above 7).
+template <class S>
+void odd_real_combine(std::uint32_t r, std::size_t m, const double* w, const double* roots,
+                      double* z) {
+    switch (r) {
+        case 3:
+            odd_combine_radix<S, 3>(z, m, w, roots);
+            break;
+        case 5:
+            odd_combine_radix<S, 5>(z, m, w, roots);
+            break;
+        case 7:
+            odd_combine_radix<S, 7>(z, m, w, roots);
+            break;
+        case 11:
+            odd_combine_radix<S, 11>(z, m, w, roots);
+            break;
+        case 13:
+            odd_combine_radix<S, 13>(z, m, w, roots);
+            break;
+        case 17:
+            odd_combine_radix<S, 17>(z, m, w, roots);
+            break;
+        case 19:
+            odd_combine_radix<S, 19>(z, m, w, roots);
+            break;
+        case 23:
+            odd_combine_radix<S, 23>(z, m, w, roots);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+}  // namespace tarvex
+
+#endif

@@ -1,0 +1,144 @@
+// The real transform of an odd length, level by level. Level i transforms
+// the sequence x[first_i + stride_i j] of length n_i = r_i n_(i+1); its last
+// decimated sequence is level i+1's. The deepest level, of length 1, is one
+// sample; each level above combines its pairs with the half spectrum of the
+// level below, so the levels run deepest first, in a loop, not a recursion:
+// a plan is over a kilobyte, and callers may run on small stacks.
+//
+// The scratch block: the bins, (n+1)/2 values, where level i's pairs and
+// after them level i+1's bins fill the last (n_i + 1)/2 values (the combining
+// step turns the two into level i's bins in place); then, for the level at
+// work, the second buffer of its transforms (m values, later the combining
+// step's roots) and its twiddles.
+#include "odd_real.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "align.h"
+#include "kernels.h"
+#include "mixed_radix.h"
+
+namespace tarvex {
+
+int odd_real_levels(std::size_t n, std::uint32_t* radix) {
+    int count = 0;
+    // Constant divisors, which need no division.
+    const auto take = [&](std::uint32_t p) {
+        for (; n % p == 0; n /= p) radix[count++] = p;
+    };
+    take(3);
+    take(5);
+    take(7);
+    take(11);
+    take(13);
+    take(17);
+    take(19);
+    take(23);
+    return count;
+}
+
+namespace {
+
+// Doubles of the bins.
+std::uint64_t bins_doubles(std::size_t n) { return align8(static_cast<std::uint64_t>(n) + 1); }
+
+// Doubles of a level's second buffer, for transforms of length m.
+std::uint64_t buffer_doubles(std::size_t m) { return align8(2 * static_cast<std::uint64_t>(m)); }
+
+}  // namespace
+
+std::size_t odd_real_doubles(const Kernels& k, std::size_t n, MixedPlan& plan) {
+    std::uint32_t radix[kMaxStages];
+    const int levels = odd_real_levels(n, radix);
+    std::uint64_t level = 0;
+    std::size_t m = n;
+    for (int i = 0; i < levels; ++i) {
+        m /= radix[i];
+        mixed_plan(k, m, plan);
+        level = std::max(level, buffer_doubles(m) + plan.tw_doubles);
+    }
+    return checked_size(bins_doubles(n) + level);
+}
+
+namespace {
+
+// The pairs of the level whose decimated sequences are s_q[j] = x[q stride +
+// r stride j], j < m: z_p = s_2p + i s_2p+1 transformed, at z + 2 m p.
+void transform_pairs(const Kernels& k, const double* x, std::size_t stride, std::size_t r,
+                     std::size_t m, double* z, double* buffer, MixedPlan& plan) {
+    const std::size_t pairs = (r - 1) / 2, step = r * stride;
+    if (m == 1) {  // one-point transforms are the values themselves
+        for (std::size_t p = 0; p < pairs; ++p) {
+            z[2 * p] = x[2 * p * stride];
+            z[2 * p + 1] = x[(2 * p + 1) * stride];
+        }
+        return;
+    }
+    double* tw = buffer + buffer_doubles(m);
+    mixed_plan(k, m, plan);
+    mixed_twiddles(k, plan, tw);
+    // The passes alternate between the pair's own place and the buffer;
+    // starting from the one that makes the last pass end in its own place
+    // saves a copy.
+    const bool own_first = plan.count % 2 == 0;
+    for (std::size_t p = 0; p < pairs; ++p) {
+        double* zp = z + 2 * m * p;
+        double* in = own_first ? zp : buffer;
+        const double* s = x + 2 * p * stride;
+        if (stride == 1) {  // each value two adjacent samples: one 16-byte move
+            for (std::size_t j = 0; j < m; ++j) std::memcpy(in + 2 * j, s + step * j, 16);
+        } else {
+            for (std::size_t j = 0; j < m; ++j) {
+                in[2 * j] = s[step * j];
+                in[2 * j + 1] = s[step * j + stride];
+            }
+        }
+        const double* out = k.run_mixed(plan, tw, in, zp, buffer);
+        if (out != zp) std::memcpy(zp, out, 2 * m * sizeof(double));
+    }
+}
+
+}  // namespace
+
+double* odd_real_run(const Kernels& k, const double* x, std::size_t n, double* work,
+                     MixedPlan& plan) {
+    std::uint32_t radix[kMaxStages];
+    const int levels = odd_real_levels(n, radix);
+    // Down to the deepest level: where its sample lies, and its bins.
+    std::size_t first = 0, stride = 1, base = 0, len = n;
+    for (int i = 0; i < levels; ++i) {
+        const std::size_t r = radix[i];
+        len /= r;
+        first += stride * (r - 1);
+        base += (r - 1) / 2 * len;
+        stride *= r;
+    }
+    double* bins = work;
+    double* buffer = work + bins_doubles(n);
+    bins[2 * base] = x[first];
+    bins[2 * base + 1] = 0.0;
+    for (int i = levels - 1; i >= 0; --i) {
+        const std::size_t r = radix[i], m = len;
+        len *= r;
+        stride /= r;
+        first -= stride * (r - 1);
+        base -= (r - 1) / 2 * m;
+        double* z = bins + 2 * base;
+        transform_pairs(k, x + first, stride, r, m, z, buffer, plan);
+        // The combining step's roots W_len^t, t <= (m-1)/2, in the buffer
+        // (column 0 needs none).
+        if (m > 1) k.unit_roots(len, (m + 1) / 2, reinterpret_cast<Complex*>(buffer));
+        // cos and sin of 2 pi t / r for the generic butterflies (r above 7).
+        Complex roots[kMaxRadix];
+        if (r > 7) {
+            k.unit_roots(r, r, roots);
+            for (std::size_t t = 0; t < r; ++t) roots[t].im = -roots[t].im;
+        }
+        k.odd_real_combine(static_cast<std::uint32_t>(r), m, buffer,
+                           reinterpret_cast<const double*>(roots), z);
+    }
+    return bins;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,35 @@
+// The forward DFT of real samples of an odd length by half-length complex
+// transforms: for n = r m, r the smallest prime factor, the r decimated
+// sequences x[q + r j] go in pairs through (r-1)/2 complex transforms of
+// length m, the last one through the same method at length m, and one
+// combining step (Kernels::odd_real_combine) gives the bins. About half the
+// work of a complex transform of length n, in about 1 + 2/r doubles a sample.
+#ifndef TARVEX_ODD_REAL_H
+#define TARVEX_ODD_REAL_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "complex.h"
+#include "mixed_plan.h"
+
+namespace tarvex {
+
+struct Kernels;
+
+// The radices of the levels of odd n (every prime factor from 3 to
+// kMaxRadix): its prime factors, smallest first; returns how many.
+int odd_real_levels(std::size_t n, std::uint32_t* radix);
+
+// The scratch block of odd_real_run for n, in doubles (0 when it does not fit
+// a size_t); plan is working storage.
+std::size_t odd_real_doubles(const Kernels& k, std::size_t n, MixedPlan& plan);
+
+// The bins X[0 .. (n-1)/2] of x[0 .. n-1], complex values at the start of work (odd_real_doubles(n)
+// doubles, 64-byte aligned), with the kernels k; plan is working storage.
+double* odd_real_run(const Kernels& k, const double* x, std::size_t n, double* work,
+                     MixedPlan& plan);
+
+}  // namespace tarvex
+
+#endif

@@ -1,0 +1,69 @@
+// Accuracy held where it stands: at one length of every path of the
+// transform, the L2 error of the amplitudes against a long-double direct DFT
+// stays within about twice what it is today, for zero-mean input and for
+// input with an offset (where Rader's and Bluestein's correlations meet the
+// input's mean in every bin). The bounds are twice the larger of the two
+// kernel paths' errors, rounded up; a change that loses accuracy at any one
+// stage shows here long before it reaches the general bound of accuracy_test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "spectrum_support.h"
+
+namespace tarvex_test {
+namespace {
+
+struct Case {
+    std::size_t n;
+    const char* path;
+    double zero_mean, offset;  // bounds, in units of 2^-52
+};
+
+class AccuracyHeld : public ::testing::TestWithParam<Case> {};
+
+long double amplitude_error(const std::vector<double>& x) {
+    const Result got = compute(x, kAmplitude);
+    if (got.bins != static_cast<std::int32_t>(x.size())) return NAN;
+    return relative_error(got.spectrum, amplitudes(reference_dft(x)));
+}
+
+TEST_P(AccuracyHeld, AmplitudeErrorWithinTwiceTodays) {
+    const Case c = GetParam();
+    std::vector<double> x = random_signal(c.n, 7919 * c.n + 1);
+    const long double zero_mean = amplitude_error(x) / 0x1p-52L;
+    for (double& v : x) v += 1.0;  // [0, 2): a DC level as large as the signal
+    const long double offset = amplitude_error(x) / 0x1p-52L;
+    EXPECT_TRUE(zero_mean <= c.zero_mean)
+        << c.path << " n=" << c.n << ": zero-mean error " << static_cast<double>(zero_mean)
+        << " x 2^-52, bound " << c.zero_mean;
+    EXPECT_TRUE(offset <= c.offset)
+        << c.path << " n=" << c.n << ": offset error " << static_cast<double>(offset)
+        << " x 2^-52, bound " << c.offset;
+}
+
+// clang-format off
+const Case kCases[] = {
+    {8, "packed, a constant circle", 0.25, 0.36},
+    {512, "packed powers of two, constant circles", 1.6, 2.5},
+    {16384, "a power of two past the constants", 1.9, 2.5},
+    {1000, "packed, radix 10 and 5", 2.7, 2.5},
+    {2310, "packed, radices 2 to 11", 3.1, 2.7},
+    {2187, "odd, radix 9 and 3", 3.0, 3.0},
+    {3003, "odd, radices 3 to 13", 4.4, 3.7},
+    {31, "Rader, short", 2.8, 2.0},
+    {2053, "Rader at p - 1", 6.7, 5.9},
+    {4099, "Rader or Bluestein, padded", 5.2, 5.1},
+    {1030, "Bluestein, packed", 4.8, 7.0},
+    {4106, "prime-factor group, 2 x 2053", 7.0, 6.0},
+    {6159, "prime-factor group, 3 x 2053", 7.1, 6.0},
+    {6010, "prime-factor group, 10 x 601", 4.3, 4.2},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, AccuracyHeld, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return length_name(p.param.n); });
+
+}  // namespace
+}  // namespace tarvex_test
