@@ -386,7 +386,12 @@ TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
                         const double tol =
                             type == 1 ? 1e-13 * (1 + 1 / size)
                                       : 8 * 0x1p-52 * (std::fabs(want.spectrum[k]) + scale / nos);
-                        EXPECT_LE(std::fabs(got.spectrum[k] - want.spectrum[k]), tol)
+                        // Phases are compared on the circle: where the imaginary
+                        // part is zero, -180 or 180 follows the sign of that zero,
+                        // which in the reference is the sign of a long double
+                        // rounding and differs between platforms.
+                        const double off = got.spectrum[k] - want.spectrum[k];
+                        EXPECT_LE(std::fabs(type == 1 ? std::remainder(off, 360.0) : off), tol)
                             << p.name << " nos=" << nos << " scale=" << scale << " type=" << type
                             << " k=" << k;
                         if (type == 2) {
