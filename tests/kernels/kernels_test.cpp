@@ -144,6 +144,7 @@ bool rounded_from(double v, long double x) {
 // the table of twice the length holds at every other index, and there only
 // for the powers of two from 8 to the largest.
 TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortPowersOfTwo) {
+    TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
     const long double pi = 3.141592653589793238462643383279502884L;
     for (std::size_t n = 8; n <= tarvex::kFixedRootsMax; n *= 2) {
         const double* t = tarvex::fixed_roots(n);
@@ -352,6 +353,7 @@ TEST(WriteBins, OneArrayForBothOutputsHoldsTheFrequencies) {
 // length around its blocks of pairs and at scales whose squares need care;
 // mirror images, zeros and frequencies are exact.
 TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
+    TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
     for (const Path& p : paths()) {
         for (std::uint32_t nos :
              {2u, 4u, 6u, 8u, 10u, 12u, 14u, 16u, 18u, 20u, 22u, 26u, 34u, 1000u, 1026u}) {
