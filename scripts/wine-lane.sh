@@ -28,4 +28,7 @@ fi
 wineserver --persistent
 "${wine[@]}" wineboot >/dev/null 2>&1
 trap 'wineserver --kill || true' EXIT
-ctest --preset "$preset" -j "$jobs"
+# Wine now and then fails to start a program under load ("Application could
+# not be started"); a test that fails is run once more, so that only one
+# that fails twice fails the lane.
+ctest --preset "$preset" -j "$jobs" --repeat until-pass:2
