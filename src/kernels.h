@@ -109,9 +109,10 @@ struct Kernels {
 
 // One instance per instruction set (kernels/*.cpp). Run one only where
 // runs_here (cpu.h) says the processor can.
-extern const Kernels baseline_kernels;  // x86-64 baseline, or SSE2 on 32-bit x86
-extern const Kernels avx2_kernels;      // AVX2 and FMA
-extern const Kernels avx512_kernels;    // AVX-512 F, DQ and VL, with AVX2 and FMA
+extern const Kernels baseline_kernels;  // SSE2 on x86, the portable layer elsewhere
+extern const Kernels avx2_kernels;      // AVX2 and FMA, on x86
+extern const Kernels avx512_kernels;    // AVX-512 F, DQ and VL, with AVX2 and FMA, on x86
+extern const Kernels neon_kernels;      // NEON, on AArch64
 
 }  // namespace tarvex
 

@@ -8,9 +8,11 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "tarvex.h"
@@ -304,16 +306,23 @@ TEST(HostileCaller, ArraysOffsetByOneDoubleGiveTheSameResult) {
     }
 }
 
-// The x86 control and status registers that a call must give back as it
-// found them: MXCSR (rounding, masks, flush-to-zero, denormals-are-zero,
-// flags) and the x87 control word and exception flags.
+// The control and status registers that a call must give back as it found
+// them. On x86: MXCSR (rounding, masks, flush-to-zero, denormals-are-zero,
+// flags) and the x87 control word and exception flags. On AArch64: FPCR
+// (rounding, flush-to-zero, default NaN, trap enables) and FPSR (flags).
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TARVEX_TEST_FP_REGISTERS 1
 struct FpRegisters {
     std::uint32_t mxcsr;
     std::uint16_t x87Control;
     std::uint16_t x87Flags;
     bool operator==(const FpRegisters&) const = default;
 };
+
+std::ostream& operator<<(std::ostream& out, const FpRegisters& r) {
+    return out << std::hex << "mxcsr " << r.mxcsr << ", x87 control " << r.x87Control
+               << ", x87 flags " << r.x87Flags;
+}
 
 FpRegisters fp_registers() {
     FpRegisters r{};
@@ -325,22 +334,52 @@ FpRegisters fp_registers() {
     return r;
 }
 
-void set_mxcsr_bits(std::uint32_t bits) {
+// Flush-to-zero and denormals-are-zero.
+void set_flush_to_zero() {
     std::uint32_t m = 0;
     __asm__ volatile("stmxcsr %0" : "=m"(m));
-    m |= bits;
+    m |= 1u << 15 | 1u << 6;
     __asm__ volatile("ldmxcsr %0" : : "m"(m));
 }
+#elif defined(__GNUC__) && defined(__aarch64__)
+#define TARVEX_TEST_FP_REGISTERS 1
+struct FpRegisters {
+    std::uint64_t fpcr;
+    std::uint64_t fpsr;
+    bool operator==(const FpRegisters&) const = default;
+};
 
-// Rounding toward +infinity, flush-to-zero and denormals-are-zero, and the
-// invalid and divide-by-zero traps unmasked, undone when it goes.
+std::ostream& operator<<(std::ostream& out, const FpRegisters& r) {
+    return out << std::hex << "fpcr " << r.fpcr << ", fpsr " << r.fpsr;
+}
+
+FpRegisters fp_registers() {
+    FpRegisters r{};
+    __asm__ volatile("mrs %0, fpcr" : "=r"(r.fpcr));
+    __asm__ volatile("mrs %0, fpsr" : "=r"(r.fpsr));
+    return r;
+}
+
+// Flush-to-zero and default NaN.
+void set_flush_to_zero() {
+    std::uint64_t fpcr = 0;
+    __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
+    fpcr |= 1u << 24 | 1u << 25;
+    __asm__ volatile("msr fpcr, %0" : : "r"(fpcr));
+}
+#endif
+
+#if defined(TARVEX_TEST_FP_REGISTERS)
+// Rounding toward +infinity, flush-to-zero, and the invalid and
+// divide-by-zero traps unmasked where the processor has traps, undone when
+// it goes.
 class HostileFpEnv {
 public:
     HostileFpEnv() {
         std::fegetenv(&saved_);
         std::feclearexcept(FE_ALL_EXCEPT);
         std::fesetround(FE_UPWARD);
-        set_mxcsr_bits(1u << 15 | 1u << 6);  // FTZ, DAZ
+        set_flush_to_zero();
 #if defined(_WIN32)
         unsigned int cw = 0;
         _controlfp_s(&cw, _MCW_EM & ~(_EM_INVALID | _EM_ZERODIVIDE), _MCW_EM);
@@ -384,10 +423,7 @@ TEST(HostileCaller, FloatingPointEnvironmentIsIgnoredAndGivenBack) {
                         after = fp_registers();
                     }
                     EXPECT_EQ(bins, static_cast<std::int32_t>(n));
-                    EXPECT_TRUE(before == after)
-                        << std::hex << "mxcsr " << before.mxcsr << " -> " << after.mxcsr
-                        << ", x87 control " << before.x87Control << " -> " << after.x87Control
-                        << ", x87 flags " << before.x87Flags << " -> " << after.x87Flags;
+                    EXPECT_TRUE(before == after) << before << " -> " << after;
                     EXPECT_TRUE(same(got.data(), want.data(), 2 * n));
                 }
             }
@@ -470,6 +506,10 @@ TEST(HostileCaller, ScratchThatCannotBeHadIsReportedBeforeAnySampleIsRead) {
             const rlim_t cap = pages * static_cast<rlim_t>(Reserved::page()) + (rlim_t{64} << 20);
             const rlimit limit{cap, cap};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(4);
+            // A user-mode emulator may keep the cap for itself, not its guest.
+            // (volatile: the compiler may not fold the probe away.)
+            void* volatile beyond = std::malloc(std::size_t{256} << 20);
+            if (beyond != nullptr) _exit(5);
             double* out = reinterpret_cast<double*>(outputs.base());
             const std::int32_t r =
                 ComputeSpectrum(reinterpret_cast<const double*>(samples.base()), c.numberOfSamples,
@@ -481,6 +521,8 @@ TEST(HostileCaller, ScratchThatCannotBeHadIsReportedBeforeAnySampleIsRead) {
         if (WIFSIGNALED(status)) {
             ADD_FAILURE() << "the call died of signal " << WTERMSIG(status)
                           << " (a sample or an output was touched)";
+        } else if (WEXITSTATUS(status) == 5) {
+            GTEST_SKIP() << "the address-space cap is not enforced here (an emulator?)";
         } else {
             EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the call was served; 2-4: set-up failed";
         }

@@ -145,6 +145,7 @@ bool rounded_from(double v, long double x) {
 // the table of twice the length holds at every other index, and there only
 // for the powers of two from 8 to the largest.
 TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortPowersOfTwo) {
+    TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
     const long double pi = 3.141592653589793238462643383279502884L;
     for (std::size_t n = 8; n <= tarvex::kFixedRootsMax; n *= 2) {
         const double* t = tarvex::fixed_roots(n);
@@ -353,6 +354,7 @@ TEST(WriteBins, OneArrayForBothOutputsHoldsTheFrequencies) {
 // length around its blocks of pairs and at scales whose squares need care;
 // mirror images, zeros and frequencies are exact.
 TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
+    TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
     for (const Path& p : paths()) {
         for (std::uint32_t nos :
              {2u, 4u, 6u, 8u, 10u, 12u, 14u, 16u, 18u, 20u, 22u, 26u, 34u, 1000u, 1026u}) {
@@ -387,7 +389,12 @@ TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
                         const double tol =
                             type == 1 ? 1e-13 * (1 + 1 / size)
                                       : 8 * 0x1p-52 * (std::fabs(want.spectrum[k]) + scale / nos);
-                        EXPECT_LE(std::fabs(got.spectrum[k] - want.spectrum[k]), tol)
+                        // Phases are compared on the circle: where the imaginary
+                        // part is zero, -180 or 180 follows the sign of that zero,
+                        // which in the reference is the sign of a long double
+                        // rounding and differs between platforms.
+                        const double off = got.spectrum[k] - want.spectrum[k];
+                        EXPECT_LE(std::fabs(type == 1 ? std::remainder(off, 360.0) : off), tol)
                             << p.name << " nos=" << nos << " scale=" << scale << " type=" << type
                             << " k=" << k;
                         if (type == 2) {
