@@ -49,7 +49,8 @@ struct Kernels {
     // returns a or b, whichever holds the result. in is read only by the
     // first pass, and not written unless it is a or b. A plain plan's pass
     // whose input and output are the same positions (the last of a plan) may
-    // run in place: a = b = in.
+    // run in place: a = b = in. A blocked plan writes the result to a (to b
+    // when in is a) and nothing else beyond tw, so the other may be it too.
     double* (*run_mixed)(const MixedPlan& plan, double* tw, const double* in, double* a, double* b);
 
     // a[k] = conj(a[k] b[k]) * c for k < count complex values.

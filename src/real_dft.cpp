@@ -234,7 +234,7 @@ void run_classes(const Kernels& k, const MixedPlan& lead, double* tw, std::size_
     }
 }
 
-// Even n by a blocked plan (from kBlockedMin points): the whole plan from
+// Even n by a blocked plan (from kBlockedPackedMin points): the whole plan from
 // x into frequency, its table in spectrum below the roots where it fits.
 bool blocked_packed_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
                              double rate, SpectrumKind kind, double* spectrum, double* frequency) {
