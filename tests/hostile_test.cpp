@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tarvex.h"
+#include "under_valgrind.h"
 
 #if defined(_WIN32)
 #include <float.h>
@@ -147,11 +148,18 @@ Result reference(const std::vector<double>& x, std::uint32_t removed, std::int32
 
 // Lengths around the vector widths and unrolling factors, and lengths that
 // take each way of transforming: radix passes, odd and even, odd lengths as
-// real transforms (625, 1125, 2431), and padded transforms for odd primes
-// (127, 4099) and twice a prime (74, 514).
-const std::size_t kLengths[] = {1,   2,   3,   4,    5,    7,    8,    9,    15,   16,  17,  31,
-                                32,  33,  63,  64,   65,   74,   100,  127,  128,  129, 255, 256,
-                                257, 514, 625, 1000, 1024, 1025, 1125, 2431, 4096, 4099};
+// real transforms (625, 1125, 2431), padded transforms for odd primes (127,
+// 4099) and twice a prime (74, 514), a large prime with a long cofactor
+// (4305 = 105 x 41), and, but under valgrind, which takes it far too long,
+// 5 2^20 samples kept after the removed ones, whose radix passes run in
+// blocked phases from the samples in place.
+std::vector<std::size_t> lengths(std::size_t removed) {
+    std::vector<std::size_t> n = {1,   2,   3,   4,    5,    7,    8,    9,    15,   16,   17,  31,
+                                  32,  33,  63,  64,   65,   74,   100,  127,  128,  129,  255, 256,
+                                  257, 514, 625, 1000, 1024, 1025, 1125, 2431, 4096, 4099, 4305};
+    if (!tarvex_test::under_valgrind()) n.push_back((std::size_t{5} << 20) + removed);
+    return n;
+}
 
 // Lengths that take each way of finding working memory: radix passes with
 // their tables and result on the stack (64, 1000), with the tables there and
@@ -163,10 +171,10 @@ const std::size_t kMemoryPaths[] = {64,   1000, 3000, 4096,  8192,  12000, 2187,
                                     3375, 127,  4099, 65537, 10403, 8198};
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
-    std::vector<std::size_t> lengths(std::begin(kLengths), std::end(kLengths));
-    lengths.insert(lengths.end(), std::begin(kMemoryPaths), std::end(kMemoryPaths));
+    std::vector<std::size_t> all = lengths(3);
+    all.insert(all.end(), std::begin(kMemoryPaths), std::end(kMemoryPaths));
     for (Edge edge : {Edge::end, Edge::start}) {
-        for (std::size_t n : lengths) {
+        for (std::size_t n : all) {
             const std::uint32_t removed = n > 3 ? 3 : 0;
             const std::size_t nos = n - removed;
             const std::vector<double> x = noise(n);
@@ -271,7 +279,7 @@ TEST(HostileCaller, DroppedSamplesNeverReachTheResult) {
 }
 
 TEST(HostileCaller, ArraysOffsetByOneDoubleGiveTheSameResult) {
-    for (std::size_t n : kLengths) {
+    for (std::size_t n : lengths(0)) {
         const std::vector<double> x = noise(n, 7);
         // Room for a 64-byte aligned start and one double past it.
         std::vector<double> xs(n + 9), ss(n + 9), fs(n + 9);

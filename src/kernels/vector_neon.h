@@ -26,6 +26,10 @@ struct Neon {
     static V iota(double start) { return vaddq_f64(vdupq_n_f64(start), pair(0.0, 1.0)); }
     static V load(const double* p) { return vld1q_f64(p); }
     static void store(double* p, V a) { vst1q_f64(p, a); }
+    // This layer keeps no store past the caches: a plain store, and nothing
+    // to order.
+    static void stream(double* p, V a) { vst1q_f64(p, a); }
+    static void store_fence() {}
     static V add(V a, V b) { return vaddq_f64(a, b); }
     static V sub(V a, V b) { return vsubq_f64(a, b); }
     static V mul(V a, V b) { return vmulq_f64(a, b); }

@@ -33,6 +33,10 @@ struct Portable {
         p[0] = a.lo;
         p[1] = a.hi;
     }
+    // Plain C++ has no store past the caches: a plain store, and nothing
+    // to order.
+    static void stream(double* p, V a) { store(p, a); }
+    static void store_fence() {}
     static V add(V a, V b) { return {a.lo + b.lo, a.hi + b.hi}; }
     static V sub(V a, V b) { return {a.lo - b.lo, a.hi - b.hi}; }
     static V mul(V a, V b) { return {a.lo * b.lo, a.hi * b.hi}; }
