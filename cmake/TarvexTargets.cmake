@@ -11,8 +11,11 @@ function(tarvex_warnings target)
 endfunction()
 
 # What every compiled part of the library shares: its private headers (src/)
-# and the public one, hidden symbols, position-independent code, and on
-# 32-bit x86 SSE2 arithmetic, never x87 extended precision.
+# and the public one, hidden symbols, position-independent code, no
+# multiply-add fused but those the vector layers write (a compiler or a GNU
+# dialect that contracts would change the baseline's roundings on targets with
+# FMA, AArch64 among them), and on 32-bit x86 SSE2 arithmetic, never x87
+# extended precision.
 function(tarvex_object_settings target)
   target_include_directories(${target} PRIVATE
     ${TARVEX_SOURCE_DIR}/src ${TARVEX_SOURCE_DIR}/include)
@@ -22,6 +25,7 @@ function(tarvex_object_settings target)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   tarvex_warnings(${target})
+  target_compile_options(${target} PRIVATE -ffp-contract=off)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
     target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)
   endif()
@@ -30,15 +34,16 @@ endfunction()
 # tarvex_kernel_set(name source flag ...): the kernel set in source, compiled
 # with the given instruction-set flags into tarvex_kernels_<name>. It runs
 # only where cpu.cpp finds those instructions; only its explicit fused
-# multiply-adds fuse. 32-bit Windows keeps its stack 4-byte aligned and GCC
-# does not realign it for 32-byte spills, so there the assembler turns aligned
-# vector moves into unaligned ones.
+# multiply-adds fuse. GCC cannot align a Windows stack frame to 32 bytes (the
+# stack is 4-byte aligned on 32-bit Windows, 16 on 64-bit), so AVX spills there
+# may land unaligned: the assembler turns aligned vector moves into unaligned
+# ones, which cost nothing on aligned data.
 function(tarvex_kernel_set name source)
   set(target tarvex_kernels_${name})
   add_library(${target} OBJECT ${source})
   tarvex_object_settings(${target})
   target_compile_options(${target} PRIVATE ${ARGN} -ffp-contract=off)
-  if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  if(WIN32)
     target_compile_options(${target} PRIVATE -Wa,-muse-unaligned-vector-move)
   endif()
   set(TARVEX_KERNEL_SET_LIBRARIES ${TARVEX_KERNEL_SET_LIBRARIES} ${target}

@@ -8,7 +8,9 @@ set -euo pipefail
 base=(cmake ninja-build g++ libgtest-dev pkg-config libsndfile1-dev libcli11-dev libpng-dev)
 all=("${base[@]}" binutils libfftw3-dev python3-numpy python3-pytest librsvg2-bin fonts-dejavu-core)
 all+=(python3-venv python3-setuptools python3-wheel)  # the pip lane: an offline pip install
-all+=(g++-mingw-w64-i686 wine wine32:i386)  # the Windows lane: cross compiler, Wine
+all+=(g++-mingw-w64-i686 wine wine32:i386)  # the Windows lanes: cross compilers, Wine
+all+=(g++-mingw-w64-x86-64 wine64)
+all+=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)  # the aarch64 lane, under qemu
 all+=(valgrind clang-14 libclang-rt-14-dev clang-format-14)  # sanitizer, valgrind, fuzz, lint lanes
 
 case "${1:-all}" in

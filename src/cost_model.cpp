@@ -134,19 +134,40 @@ double rader_cost(std::size_t conv, std::size_t p) {
            kPermutePerSample * static_cast<double>(p);
 }
 
+// The cofactor-point DFTs at each of the about p/2 bins: cofactor^2 products
+// with their indices as direct sums, or a mixed-radix transform, its
+// twiddles and the scatter of its bins, about 20 operations a point beside
+// the passes.
+namespace {
+
+constexpr double kDftPerProduct = 14.0;
+constexpr double kGroupDftPerPoint = 20.0;
+
+double group_dft_cost(std::size_t prime, std::size_t cofactor, bool mixed) {
+    const double p = static_cast<double>(prime), q = static_cast<double>(cofactor);
+    if (mixed) return 0.5 * p * (mixed_cost(cofactor) + kGroupDftPerPoint * q);
+    return kDftPerProduct * q * q * p;
+}
+
+}  // namespace
+
+bool mixed_group_dfts(std::size_t prime, std::size_t cofactor) {
+    return cofactor > 2 && mixed_supported(cofactor) &&
+           group_dft_cost(prime, cofactor, true) < group_dft_cost(prime, cofactor, false);
+}
+
 // r's transform once; for each sequence two transforms, the products, the
-// gather and scatter; the cofactor-point DFTs, cofactor^2 products with their
-// indices at each of about p/2 bins (for 2, a sum and a difference folded into
-// the scatter, free); and the tables, about a microsecond at any length
-// (measured at 94 samples), which keeps short lengths padded.
+// gather and scatter; the cofactor-point DFTs (for 2, a sum and a difference
+// folded into the scatter, free); and the tables, about a microsecond at any
+// length (measured at 94 samples), which keeps short lengths padded.
 double rader_group_cost(std::size_t conv, std::size_t prime, std::size_t cofactor) {
     if (conv == 0) return kUnaffordable;
-    constexpr double kDftPerProduct = 14.0;
     constexpr double kTableSetup = 20000.0;
     const double m = static_cast<double>(conv), p = static_cast<double>(prime);
     const double each = 2.0 * mixed_cost(conv / 2) + kSpectrumPerPoint * m + kPermutePerSample * p;
     const double q = static_cast<double>(cofactor);
-    const double dfts = cofactor == 2 ? 0.0 : kDftPerProduct * q * q * p;
+    const double dfts =
+        cofactor == 2 ? 0.0 : group_dft_cost(prime, cofactor, mixed_group_dfts(prime, cofactor));
     return mixed_cost(conv / 2) + q * each + dfts + kTableSetup;
 }
 

@@ -32,6 +32,27 @@ constexpr std::size_t kFullTwiddlesMax = 16384;
 // The fine table's length: the longest l of an early pass up to this.
 constexpr std::size_t kFineMax = 128;
 
+// Points from which a transform's passes run in cache-sized blocks
+// (MixedPlan::split): below it the two buffers, 32 bytes a point, stay in a
+// 32 MiB last-level cache between passes, and the plain order, with no
+// phase of strided reads, is faster (measured on Zen 5: 2^19 points 10%
+// faster plain, 5 2^17 5% faster blocked, 2^21 30% faster blocked).
+constexpr std::size_t kBlockedMin = 5 * (std::size_t{1} << 17);
+
+// Points from which an even length's transform of n/2 points runs as one
+// blocked plan in the outputs (real_dft.cpp), in place of the plain passes
+// split by the residue classes of its last pass: below it a class's passes
+// and their buffer stay in the last-level cache, and the split is faster.
+// Blocked over split, Zen 5, amplitude: 2^21 samples 1.26, 3 2^20 1.16,
+// 2^22 1.13, 5 2^20 0.98, 3 2^21 0.77, 2^23 0.76.
+constexpr std::size_t kBlockedPackedMin = 5 * (std::size_t{1} << 19);
+
+// The fewest complex values a block takes from each row of the transform:
+// eight 64-byte cache lines, read together, where the rows are pages apart
+// (on Zen 5, 32 against 16: 2^22 samples 10% faster, 3 2^20 13%; 64 gained
+// little more for twice the working space).
+constexpr std::size_t kBlockRun = 32;
+
 // Odd lengths below this are not weighed for the real transform by
 // half-length transforms (odd_real_cost): its levels' setup outweighs what it
 // saves there (the first length it wins by the model is 161), and weighing it
@@ -65,6 +86,10 @@ double rader_cost(std::size_t conv, std::size_t p);
 // cofactor correlations of the prime p sharing their tables, joined by
 // cofactor-point DFTs (n = cofactor p).
 double rader_group_cost(std::size_t conv, std::size_t p, std::size_t cofactor);
+
+// true when those cofactor-point DFTs are cheaper as mixed-radix transforms
+// than as direct sums.
+bool mixed_group_dfts(std::size_t p, std::size_t cofactor);
 
 }  // namespace tarvex
 

@@ -1,6 +1,7 @@
 // The processor's instruction sets: AVX2 and FMA through the compiler's CPUID
 // built-ins (which also check that the operating system saves the ymm
-// registers), AVX-512 through CPUID and XGETBV directly.
+// registers), AVX-512 through CPUID and XGETBV directly; on AArch64 NEON is
+// part of the architecture.
 #include "cpu.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -17,6 +18,8 @@ const Kernels* const kByPreference[] = {
 #if defined(__x86_64__) || defined(__i386__)
     &avx512_kernels,
     &avx2_kernels,
+#elif defined(__aarch64__)
+    &neon_kernels,
 #endif
     &baseline_kernels,
 };
@@ -52,6 +55,9 @@ bool runs_here(const Kernels& k) noexcept {
     __builtin_cpu_init();
     if (&k == &avx2_kernels) return has_avx2_fma();
     if (&k == &avx512_kernels) return has_avx2_fma() && has_avx512();
+#elif defined(__aarch64__)
+    // The AArch64 Linux and Windows ABIs require Advanced SIMD and FP.
+    if (&k == &neon_kernels) return true;
 #endif
     return false;
 }

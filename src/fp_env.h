@@ -1,6 +1,7 @@
 // Runs a call in the default floating-point environment and gives the caller
 // back exactly the environment it had: rounding, exception masks, flags, and
-// on x86 the flush-to-zero and denormals-are-zero bits.
+// on x86 the flush-to-zero and denormals-are-zero bits, on AArch64 flush to
+// zero and default NaN.
 //
 // On x86 the SSE control register decides everything the library computes;
 // reading it is cheap and it is written only when it differs, at entry from
@@ -8,14 +9,22 @@
 // flag the call raised). The library's code does no x87 arithmetic, but on
 // 32-bit x86 doubles pass through the x87 registers on their way out of a
 // function, and its control word matters to any library code that does, so
-// there the x87 control and status words are kept the same way. Elsewhere the
-// environment is saved and restored whole.
+// there the x87 control and status words are kept the same way.
+//
+// On AArch64 the control register FPCR (rounding, flush to zero, default NaN,
+// trap enables) and the status register FPSR (the flags) are kept the same
+// way: FPCR is written only when one of its controls differs from the
+// default, FPSR only when the call changed a flag. Elsewhere the environment
+// is saved and restored whole.
 #ifndef TARVEX_FP_ENV_H
 #define TARVEX_FP_ENV_H
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <xmmintrin.h>
 #define TARVEX_FP_ENV_X86 1
+#elif defined(__GNUC__) && defined(__aarch64__)
+#include <cstdint>
+#define TARVEX_FP_ENV_AARCH64 1
 #else
 #include <cfenv>
 #endif
@@ -80,6 +89,45 @@ private:
         __asm__ volatile("fldenv %0" : : "m"(env));
     }
 #endif
+};
+
+#elif defined(TARVEX_FP_ENV_AARCH64)
+
+class DefaultFpEnv {
+public:
+    DefaultFpEnv() noexcept : fpcr_(read_fpcr()), fpsr_(read_fpsr()) {
+        // Every control at its default is every control bit clear; the bits
+        // this library does not use (half precision, reserved) stay as found.
+        if ((fpcr_ & kFpcrControls) != 0) write_fpcr(fpcr_ & ~kFpcrControls);
+    }
+
+    ~DefaultFpEnv() {
+        if (read_fpcr() != fpcr_) write_fpcr(fpcr_);
+        if (read_fpsr() != fpsr_) write_fpsr(fpsr_);
+    }
+
+    DefaultFpEnv(const DefaultFpEnv&) = delete;
+    DefaultFpEnv& operator=(const DefaultFpEnv&) = delete;
+
+private:
+    // Trap enables IOE, DZE, OFE, UFE, IXE (bits 8..12) and IDE (15), the
+    // rounding mode (22..23), flush to zero (24) and default NaN (25).
+    static constexpr std::uint64_t kFpcrControls = 0x03C09F00;
+    std::uint64_t fpcr_;
+    std::uint64_t fpsr_;
+
+    static std::uint64_t read_fpcr() {
+        std::uint64_t r;
+        __asm__ volatile("mrs %0, fpcr" : "=r"(r));
+        return r;
+    }
+    static std::uint64_t read_fpsr() {
+        std::uint64_t r;
+        __asm__ volatile("mrs %0, fpsr" : "=r"(r));
+        return r;
+    }
+    static void write_fpcr(std::uint64_t r) { __asm__ volatile("msr fpcr, %0" : : "r"(r)); }
+    static void write_fpsr(std::uint64_t r) { __asm__ volatile("msr fpsr, %0" : : "r"(r)); }
 };
 
 #else

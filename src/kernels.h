@@ -44,12 +44,14 @@ struct Kernels {
 
     // Transforms plan.n complex values (interleaved re, im) from in, using a
     // and b (plan.n complex each, distinct, either may be in) in turn, with
-    // the twiddle table tw that mixed_twiddles filled; returns a or b,
-    // whichever holds the result. in is read only by the first pass. A pass
+    // the table tw of plan.tw_doubles doubles whose twiddles mixed_twiddles
+    // filled (a blocked plan, MixedPlan::split, works in the rest of it);
+    // returns a or b, whichever holds the result. in is read only by the
+    // first pass, and not written unless it is a or b. A plain plan's pass
     // whose input and output are the same positions (the last of a plan) may
-    // run in place: a = b = in.
-    double* (*run_mixed)(const MixedPlan& plan, const double* tw, const double* in, double* a,
-                         double* b);
+    // run in place: a = b = in. A blocked plan writes the result to a (to b
+    // when in is a) and nothing else beyond tw, so the other may be it too.
+    double* (*run_mixed)(const MixedPlan& plan, double* tw, const double* in, double* a, double* b);
 
     // a[k] = conj(a[k] b[k]) * c for k < count complex values.
     void (*conj_product)(double* a, const double* b, std::size_t count, double c);
@@ -108,9 +110,10 @@ struct Kernels {
 
 // One instance per instruction set (kernels/*.cpp). Run one only where
 // runs_here (cpu.h) says the processor can.
-extern const Kernels baseline_kernels;  // x86-64 baseline, or SSE2 on 32-bit x86
-extern const Kernels avx2_kernels;      // AVX2 and FMA
-extern const Kernels avx512_kernels;    // AVX-512 F, DQ and VL, with AVX2 and FMA
+extern const Kernels baseline_kernels;  // SSE2 on x86, the portable layer elsewhere
+extern const Kernels avx2_kernels;      // AVX2 and FMA, on x86
+extern const Kernels avx512_kernels;    // AVX-512 F, DQ and VL, with AVX2 and FMA, on x86
+extern const Kernels neon_kernels;      // NEON, on AArch64
 
 }  // namespace tarvex
 

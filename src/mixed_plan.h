@@ -38,11 +38,29 @@ struct Stage {
 // planned is below that: at most 2^31 samples, padded to under 1.6 times that.
 constexpr int kMaxStages = 24;
 
+// A long transform runs its passes in two phases of cache-sized blocks (the
+// four-step order): with n = n1 n2 and n1 the product of the radices below
+// split, the passes below split are transforms of length n1 of the columns
+// x[c + n2 t], cols columns at a time, and leave each column's transform y_c
+// at [n1 c, n1 (c + 1)); the passes from split on are transforms of length
+// n2 of the rows y_c[k] W_n^(c k), c < n2, lanes of them (k .. k + lanes - 1)
+// at a time, which give X[k + n1 m]. Each phase's stages are laid out as a
+// transform of its own length (l from 1), and a block works in two buffers
+// of the working space, where the plain order sweeps the whole of both
+// buffers once per pass. The phases' passes are those of n, grouped.
 struct MixedPlan {
     std::size_t n = 0;
     int count = 0;
     Stage stage[kMaxStages];
-    std::size_t tw_doubles = 0;  // size of the twiddle table
+    std::size_t tw_doubles = 0;   // size of the twiddle table, working space included
+    int split = 0;                // 0: every pass sweeps the whole transform
+    std::size_t n1 = 0;           // the product of the radices below split
+    std::uint32_t cols = 0;       // columns per block below split (divides n / n1)
+    std::uint32_t lanes = 0;      // rows per block from split on (divides n1)
+    std::size_t inter = 0;        // offset of W_n^t, t < n1; W_(n/n1)^q, q < n / n1; and
+                                  // W_n^(k c), k < lanes, c < n / n1, [c][k]
+    std::size_t work = 0;         // offset of the working space: two buffers of
+    std::size_t work_points = 0;  // work_points complex values each, and n / n1 more
     // A plan of one first pass (l = 1) may split it by the residue classes of
     // its input mod classes (dividing n / radix), as first_pass_by_classes
     // in kernels/radix_passes.h says.

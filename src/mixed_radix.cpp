@@ -1,6 +1,7 @@
 // Factorisation of a length into radix passes and their twiddle table.
 #include "mixed_radix.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -187,14 +188,16 @@ MixedPlan mixed_plan(const Kernels& k, std::size_t n) {
     return plan;
 }
 
-void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan) {
-    plan.n = n;
-    std::uint32_t radix[kMaxStages];
-    plan.count = n > 1 ? factorise(n, radix, k.radix8) : 0;
+namespace {
+
+// Lays out the passes radix[begin .. end - 1] as a transform of their
+// product, their twiddles from offset on; returns the end of the table.
+std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int end,
+                    std::size_t offset) {
     // fine divides every later l; it must be even, a whole number of vectors.
-    std::size_t l = 1, offset = 0, fine = 1;
-    for (int i = 0; i < plan.count && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
-    for (int i = 0; i < plan.count; ++i) {
+    std::size_t l = 1, fine = 1;
+    for (int i = begin; i < end && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
+    for (int i = begin; i < end; ++i) {
         Stage& st = plan.stage[i];
         st.radix = radix[i];
         st.l = l;
@@ -219,7 +222,72 @@ void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan) {
         if (has_roots(st.radix)) offset = align8(offset + 2 * st.radix);
         l *= st.radix;
     }
-    plan.tw_doubles = offset;
+    return offset;
+}
+
+// A divisor of m near kBlockRun: the smallest up to twice it, else the
+// largest down to half of it, else the smallest up to four times it; 0 when
+// there is none. Blocks much wider than kBlockRun outgrow the cache.
+std::size_t block_run(std::size_t m) {
+    for (std::size_t d = kBlockRun; d <= 2 * kBlockRun; ++d)
+        if (m % d == 0) return d;
+    for (std::size_t d = kBlockRun - 1; d >= kBlockRun / 2; --d)
+        if (m % d == 0) return d;
+    for (std::size_t d = 2 * kBlockRun + 1; d <= 4 * kBlockRun; ++d)
+        if (m % d == 0) return d;
+    return 0;
+}
+
+}  // namespace
+
+void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan, bool blocked) {
+    plan.n = n;
+    plan.classes = 1;
+    plan.split = 0;
+    plan.n1 = plan.inter = plan.work = plan.work_points = 0;
+    plan.cols = plan.lanes = 0;
+    std::uint32_t radix[kMaxStages];
+    plan.count = n > 1 ? factorise(n, radix, k.radix8) : 0;
+    // n1, the product of the passes below split, nearest the square root of
+    // n, so that both phases' blocks are short.
+    int split = 0;
+    std::size_t n1 = 1, best = n;
+    // The blocked passes are compiled for the radices up to kMaxRadix only.
+    for (int i = 0; i < plan.count; ++i)
+        if (radix[i] > kMaxRadix) blocked = false;
+    for (int i = 0; blocked && i + 1 < plan.count; ++i) {
+        n1 *= radix[i];
+        if (std::max(n1, n / n1) < best) {
+            best = std::max(n1, n / n1);
+            split = i + 1;
+        }
+    }
+    n1 = 1;
+    for (int i = 0; i < split; ++i) n1 *= radix[i];
+    const std::size_t n2 = n / n1;
+    // Each phase has two passes or more, and blocks of runs near kBlockRun.
+    const std::size_t cols = split >= 2 ? block_run(n2) : 0;
+    const std::size_t lanes = split >= 2 ? block_run(n1) : 0;
+    if (cols == 0 || lanes == 0 || plan.count - split < 2) split = 0;
+    if (split == 0) {
+        plan.tw_doubles = lay_out(plan, radix, 0, plan.count, 0);
+        return;
+    }
+    std::size_t offset = lay_out(plan, radix, 0, split, 0);
+    offset = lay_out(plan, radix, split, plan.count, offset);
+    plan.split = split;
+    plan.n1 = n1;
+    plan.cols = static_cast<std::uint32_t>(cols);
+    plan.lanes = static_cast<std::uint32_t>(lanes);
+    plan.inter = offset;
+    offset = align8(offset + 2 * (n1 + n2 + lanes * n2));
+    plan.work_points = std::max(cols * n1, lanes * n2);
+    plan.work = offset;
+    plan.tw_doubles = offset + 2 * align8(2 * plan.work_points) + align8(2 * n2);
+}
+
+void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan) {
+    mixed_plan(k, n, plan, n >= kBlockedMin);
 }
 
 namespace {
@@ -245,6 +313,22 @@ void strided_copy(const double* from, std::size_t n, std::size_t step, std::size
 
 void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const double* base,
                     std::size_t base_n, std::size_t base_count) {
+    if (plan.split != 0) {
+        // W_n^(q n1 + t) = W_n2^q W_n^t for t < n1, q < n2; and the lanes'
+        // W_n^(k c) for k < lanes, c < n2, from them.
+        const std::size_t n = plan.n, n1 = plan.n1, n2 = n / n1, lanes = plan.lanes;
+        Complex* lo = reinterpret_cast<Complex*>(tw + plan.inter);
+        Complex* hi = lo + n1;
+        Complex* lane = hi + n2;
+        k.unit_roots(n, n1, lo);
+        k.unit_roots(n2, n2, hi);
+        for (std::size_t c = 0; c < n2; ++c)
+            for (std::size_t j = 0; j < lanes; ++j) {
+                const std::size_t e = j * c % n;
+                const Complex a = lo[e % n1], b = hi[e / n1];
+                lane[lanes * c + j] = {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+            }
+    }
     for (int i = 0; i < plan.count; ++i) {
         const Stage& st = plan.stage[i];
         const std::size_t r = st.radix, l = st.l, big = r * l;

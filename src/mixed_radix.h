@@ -32,6 +32,11 @@ MixedPlan mixed_plan(const Kernels& k, std::size_t n);
 // over a kilobyte, and copying it costs a short transform a few percent.
 void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan);
 
+// The same in blocked phases (MixedPlan::split) or not, as mixed_plan
+// chooses from kBlockedMin points; plain when n has one pass or its phases
+// have no short blocks.
+void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan, bool blocked);
+
 // Fills the plan's twiddle table, plan.tw_doubles doubles, for the passes that
 // do not read the constant roots (Stage::fixed). When base holds the quarter
 // circle base[t] = e^(-2 pi i t / base_n), t <= base_n / 4 (base_n even,

@@ -80,8 +80,9 @@ void transform_pairs(const Kernels& k, const double* x, std::size_t stride, std:
     mixed_twiddles(k, plan, tw);
     // The passes alternate between the pair's own place and the buffer;
     // starting from the one that makes the last pass end in its own place
-    // saves a copy.
-    const bool own_first = plan.count % 2 == 0;
+    // saves a copy. A blocked plan (MixedPlan::split) writes the one that
+    // does not hold its input.
+    const bool own_first = plan.split == 0 && plan.count % 2 == 0;
     for (std::size_t p = 0; p < pairs; ++p) {
         double* zp = z + 2 * m * p;
         double* in = own_first ? zp : buffer;

@@ -1,5 +1,6 @@
 #include "prime_factor_map.h"
 
+#include "kernels.h"
 #include "rader_permute.h"
 
 namespace tarvex {
@@ -34,7 +35,8 @@ std::size_t residue(std::size_t t, std::size_t q, double inv) {
 template <std::size_t Q>
 void combine(const double* cf, std::size_t stride, const double* u0, const double* sum,
              const double* w, std::size_t group, std::size_t p, const std::uint32_t* perm,
-             double* cur_room, double* out) {
+             double* cur_room, double* out, const Kernels& kernels, const MixedPlan* dft,
+             double* dft_tw) {
     const std::size_t q = Q != 0 ? Q : group;
     double local[Q != 0 ? 2 * Q : 1];
     double* cur = Q != 0 ? local : cur_room;
@@ -59,14 +61,24 @@ void combine(const double* cf, std::size_t stride, const double* u0, const doubl
             cur[2 * a] = re * w[2 * c] - im * w[2 * c + 1];
             cur[2 * a + 1] = re * w[2 * c + 1] + im * w[2 * c];
         }
+        // The DFT's bin step, as a transform or as direct sums.
+        const double* f =
+            dft != nullptr ? kernels.run_mixed(*dft, dft_tw, cur, cur, cur + 2 * q) : nullptr;
         std::size_t k = t, step = 0;  // step = p j mod q
         for (std::size_t j = 0; j < q;
              ++j, k += p, step = step + pq >= q ? step + pq - q : step + pq) {
-            double re = cur[0], im = cur[1];
-            for (std::size_t a = 1, c = step; a < q;
-                 ++a, c = c + step >= q ? c + step - q : c + step) {
-                re += cur[2 * a] * w[2 * c] - cur[2 * a + 1] * w[2 * c + 1];
-                im += cur[2 * a] * w[2 * c + 1] + cur[2 * a + 1] * w[2 * c];
+            double re, im;
+            if (f != nullptr) {
+                re = f[2 * step];
+                im = f[2 * step + 1];
+            } else {
+                re = cur[0];
+                im = cur[1];
+                for (std::size_t a = 1, c = step; a < q;
+                     ++a, c = c + step >= q ? c + step - q : c + step) {
+                    re += cur[2 * a] * w[2 * c] - cur[2 * a + 1] * w[2 * c + 1];
+                    im += cur[2 * a] * w[2 * c + 1] + cur[2 * a + 1] * w[2 * c];
+                }
             }
             const std::size_t flip = static_cast<std::size_t>(k > half);
             const std::size_t bin = k + flip * (n - 2 * k);
@@ -93,10 +105,12 @@ void combine(const double* cf, std::size_t stride, const double* u0, const doubl
 
 }  // namespace
 
-void combine_sequences(const double* cf, std::size_t stride, const double* u0, const double* sum,
-                       const double* w, std::size_t q, std::size_t p, const std::uint32_t* perm,
-                       double* cur, double* out) {
-    (q == 2 ? combine<2> : combine<0>)(cf, stride, u0, sum, w, q, p, perm, cur, out);
+void combine_sequences(const Kernels& k, const double* cf, std::size_t stride, const double* u0,
+                       const double* sum, const double* w, std::size_t q, std::size_t p,
+                       const std::uint32_t* perm, const MixedPlan* dft, double* dft_tw, double* cur,
+                       double* out) {
+    (q == 2 ? combine<2> : combine<0>)(cf, stride, u0, sum, w, q, p, perm, cur, out, k, dft,
+                                       dft_tw);
 }
 
 }  // namespace tarvex

@@ -8,7 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mixed_plan.h"
+
 namespace tarvex {
+
+struct Kernels;
 
 // u[a p + b] = u_a[b] for a < q, b < p, from x[0 .. q p - 1].
 void split_sequences(const double* x, std::size_t q, std::size_t p, double* u);
@@ -19,11 +23,14 @@ void split_sequences(const double* x, std::size_t q, std::size_t p, double* u);
 // of p's generator and w[c] = W_q^c, c < q. At t = min(g^i, p - g^i) the
 // U_a[t] follow as in the scatter, and X[k] for k = t + p j, j < q, is
 //   sum_a W_q^(p j a) (W_q^(t a) U_a[t]),
-// and with it, as X is conjugate symmetric, X[n - k]: between them every bin
-// up to n/2. cur holds 2 q doubles of room.
-void combine_sequences(const double* cf, std::size_t stride, const double* u0, const double* sum,
-                       const double* w, std::size_t q, std::size_t p, const std::uint32_t* perm,
-                       double* cur, double* out);
+// a q-point DFT at bin p j mod q, and with it, as X is conjugate symmetric,
+// X[n - k]: between them every bin up to n/2. The DFTs are the transforms of
+// dft (a plan of q, its twiddles in dft_tw) or, with dft null, direct sums.
+// cur holds 2 q doubles of room, 4 q with a plan.
+void combine_sequences(const Kernels& k, const double* cf, std::size_t stride, const double* u0,
+                       const double* sum, const double* w, std::size_t q, std::size_t p,
+                       const std::uint32_t* perm, const MixedPlan* dft, double* dft_tw, double* cur,
+                       double* out);
 
 }  // namespace tarvex
 

@@ -24,6 +24,7 @@
 
 #include "align.h"
 #include "bluestein.h"
+#include "cost_model.h"
 #include "kernels.h"
 #include "mixed_radix.h"
 #include "number_theory.h"
@@ -41,12 +42,19 @@ namespace {
 // the real transforms; the twiddles of the half-length transform; the powers
 // g^d mod p as 32-bit values (generator_powers). For q >= 2, also the q
 // sequences u_a, later the bins; and the q-th roots of unity with room for a
-// q-point DFT.
+// q-point DFT, and that DFT's twiddles when it is a mixed-radix transform.
 struct Layout {
     std::size_t part, table, tw, perm, samples, roots, total;
 };
 
-Layout layout(const RaderPlan& plan, std::size_t q) {
+// Twiddle doubles of the mixed-radix q-point DFTs of a group of q
+// correlations of length p with the kernels k, or 0 when it takes direct sums.
+std::size_t group_dft_doubles(const Kernels& k, std::size_t p, std::size_t q) {
+    return q > 1 && mixed_group_dfts(p, q) ? mixed_plan(k, q).tw_doubles : 0;
+}
+
+// dft: group_dft_doubles of the group.
+Layout layout(const RaderPlan& plan, std::size_t q, std::size_t dft) {
     Layout lay{};
     if (plan.conv == 0) return lay;
     const std::uint64_t m = plan.conv, p = plan.p, group = q > 1 ? q : 0;
@@ -57,7 +65,8 @@ Layout layout(const RaderPlan& plan, std::size_t q) {
         align8(static_cast<std::uint64_t>(kPowerChains * power_run((plan.p - 1) / 2) + 1) / 2);
     const std::uint64_t parts = 2 * (group != 0 ? group : 1) + 2;
     const std::uint64_t samples = group != 0 ? align8(group * p + 2) : 0;
-    const std::uint64_t roots = align8(8 * group);
+    // With mixed-radix q-point DFTs, their twiddles after the roots.
+    const std::uint64_t roots = align8(8 * group) + std::uint64_t{dft};
     const std::uint64_t total =
         parts * part + table + plan.half.tw_doubles + perm + samples + roots;
     if (total > SIZE_MAX / sizeof(double)) return lay;
@@ -79,7 +88,7 @@ struct Tables {
     std::size_t stride;
     double* r;
     const double* roots;
-    const double* tw;
+    double* tw;
     const std::uint32_t* perm;
 };
 
@@ -143,7 +152,7 @@ std::size_t rader_group_prime(std::size_t n) {
 }
 
 void RaderPieces::sizes(const RaderPlan& plan, std::size_t* doubles) {
-    const Layout lay = layout(plan, 1);
+    const Layout lay = layout(plan, 1, 0);
     for (int i = 0; i < count; ++i) doubles[i] = 0;
     if (lay.total == 0) return;
     doubles[full0] = doubles[full1] = lay.part;
@@ -153,8 +162,8 @@ void RaderPieces::sizes(const RaderPlan& plan, std::size_t* doubles) {
     doubles[powers] = lay.samples - lay.perm;
 }
 
-std::size_t rader_group_doubles(const RaderPlan& plan, std::size_t q) {
-    return layout(plan, q).total;
+std::size_t rader_group_doubles(const Kernels& k, const RaderPlan& plan, std::size_t q) {
+    return layout(plan, q, group_dft_doubles(k, plan.p, q)).total;
 }
 
 // As prepare does for the group, in pieces: y in the first full part, r in
@@ -194,7 +203,7 @@ double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x,
 double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, const double* x,
                         double* work) {
     const std::size_t p = plan.p, l = p - 1, m = plan.conv;
-    const Layout lay = layout(plan, q);
+    const Layout lay = layout(plan, q, group_dft_doubles(k, p, q));
     double* u = work + lay.samples;
     split_sequences(x, q, p, u);
     double* w = work + lay.roots;
@@ -221,7 +230,15 @@ double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, 
         if (a == 0) c0 = cf;
     }
     k.unit_roots(q, q, reinterpret_cast<Complex*>(w));
-    combine_sequences(c0, 2 * t.stride, u0, sum, w, q, p, t.perm, w + 2 * q, u);
+    MixedPlan dft;
+    double* dft_tw = w + 8 * q;
+    const bool mixed = mixed_group_dfts(p, q);
+    if (mixed) {
+        mixed_plan(k, q, dft);
+        mixed_twiddles(k, dft, dft_tw);
+    }
+    combine_sequences(k, c0, 2 * t.stride, u0, sum, w, q, p, t.perm, mixed ? &dft : nullptr, dft_tw,
+                      w + 2 * q, u);
     return u;  // the u_a are spent
 }
 

@@ -36,8 +36,9 @@ RaderPlan rader_plan(const Kernels& k, std::size_t p);
 // the largest prime factor of n when it divides n once, and 0 otherwise.
 std::size_t rader_group_prime(std::size_t n);
 
-// Doubles of work memory for rader_group_run, or 0 when too large for a size_t.
-std::size_t rader_group_doubles(const RaderPlan& plan, std::size_t q);
+// Doubles of work memory for rader_group_run with the kernels k, or 0 when
+// too large for a size_t.
+std::size_t rader_group_doubles(const Kernels& k, const RaderPlan& plan, std::size_t q);
 
 // The memory of rader_run, in pieces that may lie anywhere apart: two parts
 // of part doubles, a third of conv doubles, which the bins never go to, and

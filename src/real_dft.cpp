@@ -20,6 +20,12 @@
 // per-bin pass writes each bin once the values under its place are read
 // (Kernels::write_packed_shared). Only odd, padded and prime
 // lengths take memory from the heap, all of it before anything is written.
+//
+// From kBlockedPackedMin points the even lengths' plan runs its passes in
+// blocked phases (MixedPlan::split), whose stages cannot be run apart: it
+// runs whole, from the samples into frequency, with its twiddles and working
+// space in the lower half of spectrum, below the roots (in the heap when they
+// do not fit there).
 #include "real_dft.h"
 
 #include <algorithm>
@@ -93,7 +99,10 @@ Layout layout(const Kernels& k, std::size_t n) {
     }
     if (dedicated || (supported && mixed <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
-        mixed_plan(k, lay.len, lay.plan);
+        // The residue-class runs of the outputs below need a plain plan; a
+        // blocked one runs whole, for even lengths from kBlockedPackedMin.
+        // (Odd lengths that long take odd_real, whose levels plan their own.)
+        mixed_plan(k, lay.len, lay.plan, even && lay.len >= kBlockedPackedMin);
         // The unpacking's table of roots also serves the passes; short
         // powers of two read theirs from the constants.
         lay.fixed = even ? fixed_roots(n) : nullptr;
@@ -110,7 +119,7 @@ Layout layout(const Kernels& k, std::size_t n) {
         p != 0 && rader_group_cost(correlation_length(p), p, n / p) <= padded_cost) {
         lay.method = Method::prime_group;
         lay.group = n / p;
-        lay.doubles = rader_group_doubles(rader_plan(k, p), n / p);
+        lay.doubles = rader_group_doubles(k, rader_plan(k, p), n / p);
         return lay;
     }
     lay.method = even ? Method::packed_padded : Method::real_padded;
@@ -203,7 +212,7 @@ MixedPlan passes(const MixedPlan& plan, int first, int count, std::size_t n) {
 // of out; the passes after it alternate with the buffer, the class's last
 // one in place when that brings it back. Real input is gathered into complex
 // values, a class at a time.
-void run_classes(const Kernels& k, const MixedPlan& lead, const double* tw, std::size_t r,
+void run_classes(const Kernels& k, const MixedPlan& lead, double* tw, std::size_t r,
                  const double* x, bool paired, double* out, double* buffer) {
     if (!paired) {
         for (std::size_t q = 0; q < r; ++q) {
@@ -227,6 +236,31 @@ void run_classes(const Kernels& k, const MixedPlan& lead, const double* tw, std:
         const double* at = middle.count > 0 ? k.run_mixed(middle, tw, dst, dst, buffer) : dst;
         k.run_mixed(last, tw, at, dst, at == dst ? dst : buffer);
     }
+}
+
+// Even n by a blocked plan (from kBlockedPackedMin points): the whole plan from
+// x into frequency, its table in spectrum below the roots where it fits.
+bool blocked_packed_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                             double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const MixedPlan& plan = lay.plan;
+    const std::size_t m = lay.len;
+    const std::size_t table = lay.fixed == nullptr ? 2 * unpack_roots_count(n) : 0;
+    const bool fits = plan.tw_doubles <= (table != 0 ? m - 2 : n);
+    const HeapBlock heap(fits ? 0 : plan.tw_doubles);
+    if (!fits && heap.get() == nullptr) return false;
+    double* tw = fits ? spectrum : heap.get();
+    const double* roots = lay.fixed;
+    if (roots == nullptr) {
+        double* own = spectrum + (m - 2);
+        unpack_roots(k, n, own);
+        roots = own;
+    }
+    mixed_twiddles(k, plan, tw, roots, n, unpack_roots_count(n));
+    k.run_mixed(plan, tw, x, frequency, frequency);  // a blocked plan writes only a
+    k.write_packed_shared(reinterpret_cast<const Complex*>(frequency),
+                          reinterpret_cast<const Complex*>(roots), static_cast<std::uint32_t>(n),
+                          rate, kind, spectrum, frequency);
+    return true;
 }
 
 // Even n by radix passes: the transform ends in frequency, the roots below
@@ -425,6 +459,9 @@ bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samp
     const Layout lay = layout(k, n);
     switch (lay.method) {
         case Method::packed:
+            if (lay.plan.split != 0)
+                return blocked_packed_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum,
+                                               frequency);
             return packed_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
         case Method::complex:
             return complex_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);

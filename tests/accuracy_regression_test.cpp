@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "spectrum_support.h"
+#include "under_valgrind.h"
 
 namespace tarvex_test {
 namespace {
@@ -30,6 +31,7 @@ long double amplitude_error(const std::vector<double>& x) {
 }
 
 TEST_P(AccuracyHeld, AmplitudeErrorWithinTwiceTodays) {
+    TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
     const Case c = GetParam();
     std::vector<double> x = random_signal(c.n, 7919 * c.n + 1);
     const long double zero_mean = amplitude_error(x) / 0x1p-52L;

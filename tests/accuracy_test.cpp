@@ -71,8 +71,9 @@ std::vector<std::size_t> lengths() {
           // small radices mixed with larger primes, odd composites
           66u, 78u, 102u, 154u, 190u, 202u, 234u, 250u, 252u, 254u, 363u, 514u, 1001u, 1022u, 2310u,
           2368u, 3003u, 4199u, 4998u, 8198u,
-          // a large prime once with a cofactor: 2, 3, 6, 10
-          4106u, 1542u, 2571u, 6010u, 6159u,
+          // a large prime once with a cofactor: 2, 3, 6, 10, and 26 and 105,
+          // whose DFTs are mixed-radix transforms
+          4106u, 1542u, 2571u, 6010u, 6159u, 2054u, 4305u,
           // two large primes
           10403u,
           // odd lengths as real transforms, at every combining radix

@@ -1,8 +1,15 @@
-# Reads the dynamic symbol table of LIB and expects exactly one defined
-# function, ComputeSpectrum; with MAJOR, also checks the SONAME.
-execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+# Reads the dynamic symbol table of LIB with NM and expects exactly one
+# defined function, ComputeSpectrum; with MAJOR, also checks the SONAME with
+# OBJDUMP. Both default to the build machine's tools.
+if(NOT NM)
+  set(NM nm)
+endif()
+if(NOT OBJDUMP)
+  set(OBJDUMP objdump)
+endif()
+execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIB}")
+  message(FATAL_ERROR "${NM} failed on ${LIB}")
 endif()
 string(REGEX MATCHALL "[^\n]+" lines "${out}")
 set(functions "")
@@ -18,9 +25,9 @@ endif()
 # The SONAME names the major version, so that an incompatible release is a
 # different file to the loader.
 if(DEFINED MAJOR)
-  execute_process(COMMAND objdump -p ${LIB} OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
+  execute_process(COMMAND ${OBJDUMP} -p ${LIB} OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "objdump failed on ${LIB}")
+    message(FATAL_ERROR "${OBJDUMP} failed on ${LIB}")
   endif()
   if(NOT dyn MATCHES "SONAME +libtarvex\\.so\\.${MAJOR}\n")
     message(FATAL_ERROR "expected SONAME libtarvex.so.${MAJOR}\n${dyn}")

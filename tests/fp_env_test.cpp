@@ -72,11 +72,13 @@ TEST(ComputeSpectrum, KeepsTheCallersExceptionFlags) {
             for (std::int32_t type : {kAmplitude, kPhase, 2}) {
                 std::feclearexcept(FE_ALL_EXCEPT);
                 std::feraiseexcept(flags);
+                // Raising overflow may raise inexact with it (AArch64 does).
+                const int before = std::fetestexcept(FE_ALL_EXCEPT);
                 const Result r = compute(x, type);
                 const int after = std::fetestexcept(FE_ALL_EXCEPT);
                 std::feclearexcept(FE_ALL_EXCEPT);
                 ASSERT_EQ(r.bins, 1000);
-                EXPECT_EQ(after, flags) << "type " << type << ", x[0] " << x[0];
+                EXPECT_EQ(after, before) << "type " << type << ", x[0] " << x[0];
             }
         }
     }

@@ -8,12 +8,15 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "tarvex.h"
+#include "under_valgrind.h"
 
 #if defined(_WIN32)
 #include <float.h>
@@ -145,16 +148,23 @@ Result reference(const std::vector<double>& x, std::uint32_t removed, std::int32
 
 // Lengths around the vector widths and unrolling factors, and lengths that
 // take each way of transforming: radix passes, odd and even, odd lengths as
-// real transforms (625, 1125, 2431), and padded transforms for odd primes
-// (127, 4099) and twice a prime (74, 514). Even lengths up to 16 unpack into
-// a half spectrum of their own (with 3 samples dropped, 11, 13 and 19 reach
-// 8, 10 and 16 of them); 29 and 31 have radix passes (32, 34 and 65 reach
-// 29, 31 and 62), 37 to 47 passes written for any radix (40, 50 and 77
+// real transforms (625, 1125, 2431), padded transforms for odd primes (127,
+// 4099) and twice a prime (74, 514), a large prime with a long cofactor
+// (4305 = 105 x 41), and, but under valgrind, which takes it far too long,
+// 5 2^20 samples kept after the removed ones, whose radix passes run in
+// blocked phases from the samples in place. Even lengths up to 16 unpack
+// into a half spectrum of their own (with 3 samples dropped, 11, 13 and 19
+// reach 8, 10 and 16 of them); 29 and 31 have radix passes (32, 34 and 65
+// reach 29, 31 and 62), 37 to 47 passes written for any radix (40, 50 and 77
 // reach 37, 47 and 74).
-const std::size_t kLengths[] = {1,   2,   3,    4,    5,    7,    8,    9,    11,  12,  13,  15,
-                                16,  17,  19,   29,   31,   32,   33,   34,   37,  40,  47,  50,
-                                63,  64,  65,   74,   77,   100,  127,  128,  129, 255, 256, 257,
-                                514, 625, 1000, 1024, 1025, 1125, 2431, 4096, 4099};
+std::vector<std::size_t> lengths(std::size_t removed) {
+    std::vector<std::size_t> n = {1,   2,   3,    4,    5,    7,    8,    9,    11,   12,  13,  15,
+                                  16,  17,  19,   29,   31,   32,   33,   34,   37,   40,  47,  50,
+                                  63,  64,  65,   74,   77,   100,  127,  128,  129,  255, 256, 257,
+                                  514, 625, 1000, 1024, 1025, 1125, 2431, 4096, 4099, 4305};
+    if (!tarvex_test::under_valgrind()) n.push_back((std::size_t{5} << 20) + removed);
+    return n;
+}
 
 // Lengths that take each way of finding working memory: radix passes with
 // their tables and result on the stack (64, 1000), with the tables there and
@@ -166,10 +176,10 @@ const std::size_t kMemoryPaths[] = {64,   1000, 3000, 4096,  8192,  12000, 2187,
                                     3375, 127,  4099, 65537, 10403, 8198};
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
-    std::vector<std::size_t> lengths(std::begin(kLengths), std::end(kLengths));
-    lengths.insert(lengths.end(), std::begin(kMemoryPaths), std::end(kMemoryPaths));
+    std::vector<std::size_t> all = lengths(3);
+    all.insert(all.end(), std::begin(kMemoryPaths), std::end(kMemoryPaths));
     for (Edge edge : {Edge::end, Edge::start}) {
-        for (std::size_t n : lengths) {
+        for (std::size_t n : all) {
             const std::uint32_t removed = n > 3 ? 3 : 0;
             const std::size_t nos = n - removed;
             const std::vector<double> x = noise(n);
@@ -274,7 +284,7 @@ TEST(HostileCaller, DroppedSamplesNeverReachTheResult) {
 }
 
 TEST(HostileCaller, ArraysOffsetByOneDoubleGiveTheSameResult) {
-    for (std::size_t n : kLengths) {
+    for (std::size_t n : lengths(0)) {
         const std::vector<double> x = noise(n, 7);
         // Room for a 64-byte aligned start and one double past it.
         std::vector<double> xs(n + 9), ss(n + 9), fs(n + 9);
@@ -301,16 +311,23 @@ TEST(HostileCaller, ArraysOffsetByOneDoubleGiveTheSameResult) {
     }
 }
 
-// The x86 control and status registers that a call must give back as it
-// found them: MXCSR (rounding, masks, flush-to-zero, denormals-are-zero,
-// flags) and the x87 control word and exception flags.
+// The control and status registers that a call must give back as it found
+// them. On x86: MXCSR (rounding, masks, flush-to-zero, denormals-are-zero,
+// flags) and the x87 control word and exception flags. On AArch64: FPCR
+// (rounding, flush-to-zero, default NaN, trap enables) and FPSR (flags).
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TARVEX_TEST_FP_REGISTERS 1
 struct FpRegisters {
     std::uint32_t mxcsr;
     std::uint16_t x87Control;
     std::uint16_t x87Flags;
     bool operator==(const FpRegisters&) const = default;
 };
+
+std::ostream& operator<<(std::ostream& out, const FpRegisters& r) {
+    return out << std::hex << "mxcsr " << r.mxcsr << ", x87 control " << r.x87Control
+               << ", x87 flags " << r.x87Flags;
+}
 
 FpRegisters fp_registers() {
     FpRegisters r{};
@@ -322,22 +339,52 @@ FpRegisters fp_registers() {
     return r;
 }
 
-void set_mxcsr_bits(std::uint32_t bits) {
+// Flush-to-zero and denormals-are-zero.
+void set_flush_to_zero() {
     std::uint32_t m = 0;
     __asm__ volatile("stmxcsr %0" : "=m"(m));
-    m |= bits;
+    m |= 1u << 15 | 1u << 6;
     __asm__ volatile("ldmxcsr %0" : : "m"(m));
 }
+#elif defined(__GNUC__) && defined(__aarch64__)
+#define TARVEX_TEST_FP_REGISTERS 1
+struct FpRegisters {
+    std::uint64_t fpcr;
+    std::uint64_t fpsr;
+    bool operator==(const FpRegisters&) const = default;
+};
 
-// Rounding toward +infinity, flush-to-zero and denormals-are-zero, and the
-// invalid and divide-by-zero traps unmasked, undone when it goes.
+std::ostream& operator<<(std::ostream& out, const FpRegisters& r) {
+    return out << std::hex << "fpcr " << r.fpcr << ", fpsr " << r.fpsr;
+}
+
+FpRegisters fp_registers() {
+    FpRegisters r{};
+    __asm__ volatile("mrs %0, fpcr" : "=r"(r.fpcr));
+    __asm__ volatile("mrs %0, fpsr" : "=r"(r.fpsr));
+    return r;
+}
+
+// Flush-to-zero and default NaN.
+void set_flush_to_zero() {
+    std::uint64_t fpcr = 0;
+    __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
+    fpcr |= 1u << 24 | 1u << 25;
+    __asm__ volatile("msr fpcr, %0" : : "r"(fpcr));
+}
+#endif
+
+#if defined(TARVEX_TEST_FP_REGISTERS)
+// Rounding toward +infinity, flush-to-zero, and the invalid and
+// divide-by-zero traps unmasked where the processor has traps, undone when
+// it goes.
 class HostileFpEnv {
 public:
     HostileFpEnv() {
         std::fegetenv(&saved_);
         std::feclearexcept(FE_ALL_EXCEPT);
         std::fesetround(FE_UPWARD);
-        set_mxcsr_bits(1u << 15 | 1u << 6);  // FTZ, DAZ
+        set_flush_to_zero();
 #if defined(_WIN32)
         unsigned int cw = 0;
         _controlfp_s(&cw, _MCW_EM & ~(_EM_INVALID | _EM_ZERODIVIDE), _MCW_EM);
@@ -381,10 +428,7 @@ TEST(HostileCaller, FloatingPointEnvironmentIsIgnoredAndGivenBack) {
                         after = fp_registers();
                     }
                     EXPECT_EQ(bins, static_cast<std::int32_t>(n));
-                    EXPECT_TRUE(before == after)
-                        << std::hex << "mxcsr " << before.mxcsr << " -> " << after.mxcsr
-                        << ", x87 control " << before.x87Control << " -> " << after.x87Control
-                        << ", x87 flags " << before.x87Flags << " -> " << after.x87Flags;
+                    EXPECT_TRUE(before == after) << before << " -> " << after;
                     EXPECT_TRUE(same(got.data(), want.data(), 2 * n));
                 }
             }
@@ -467,6 +511,10 @@ TEST(HostileCaller, ScratchThatCannotBeHadIsReportedBeforeAnySampleIsRead) {
             const rlim_t cap = pages * static_cast<rlim_t>(Reserved::page()) + (rlim_t{64} << 20);
             const rlimit limit{cap, cap};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(4);
+            // A user-mode emulator may keep the cap for itself, not its guest.
+            // (volatile: the compiler may not fold the probe away.)
+            void* volatile beyond = std::malloc(std::size_t{256} << 20);
+            if (beyond != nullptr) _exit(5);
             double* out = reinterpret_cast<double*>(outputs.base());
             const std::int32_t r =
                 ComputeSpectrum(reinterpret_cast<const double*>(samples.base()), c.numberOfSamples,
@@ -478,6 +526,8 @@ TEST(HostileCaller, ScratchThatCannotBeHadIsReportedBeforeAnySampleIsRead) {
         if (WIFSIGNALED(status)) {
             ADD_FAILURE() << "the call died of signal " << WTERMSIG(status)
                           << " (a sample or an output was touched)";
+        } else if (WEXITSTATUS(status) == 5) {
+            GTEST_SKIP() << "the address-space cap is not enforced here (an emulator?)";
         } else {
             EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the call was served; 2-4: set-up failed";
         }

@@ -1,9 +1,12 @@
-// Hosts may call from threads with small stacks: the library keeps its
-// working memory off the stack, so calls of every kind of length run on a
-// thread with 64 KiB of stack.
+// Hosts may call from threads with small stacks: the library keeps at most
+// 16 KiB of its working memory on the stack, so calls of every kind of length run on a
+// thread with 64 KiB of stack, or the least the C library allows where that
+// is more (128 KiB on AArch64 Linux).
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +14,14 @@
 
 namespace tarvex_test {
 namespace {
+
+// AddressSanitizer pads every frame with red zones, which can triple a
+// call's stack; the sanitizer lane runs with room for that.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kStack = 256 * 1024;
+#else
+constexpr std::size_t kStack = 64 * 1024;
+#endif
 
 struct Work {
     const std::vector<std::vector<double>>* signals;
@@ -32,7 +43,8 @@ TEST(ComputeSpectrum, RunsOnAThreadWithASmallStack) {
 
     pthread_attr_t attr;
     ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 64 * 1024), 0);
+    const std::size_t stack = std::max<std::size_t>(kStack, PTHREAD_STACK_MIN);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, stack), 0);
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attr, run, &work), 0);
     ASSERT_EQ(pthread_join(thread, nullptr), 0);

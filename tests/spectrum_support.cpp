@@ -1,5 +1,6 @@
 #include "spectrum_support.h"
 
+#include <cfloat>
 #include <cmath>
 #include <random>
 
@@ -9,6 +10,29 @@ namespace tarvex_test {
 
 namespace {
 constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
+
+#if LDBL_MANT_DIG > 64
+// Where long double is binary128 (AArch64) it is done in software, too slowly
+// for the n^2 terms of a direct transform under an emulator. There the sums
+// of products are compensated instead: each product split exactly by fma,
+// each addition's rounding error kept by two-sum, the errors summed apart,
+// which is about as accurate as binary128 sums. This source is
+// compiled without contraction, which would break the exact splits.
+struct CompensatedSum {
+    double sum = 0, error = 0;
+
+    // Adds x (w + w_tail), w_tail the part of a long double root below w.
+    void add_product(double x, double w, double w_tail) {
+        const double p = x * w;
+        const double p_error = std::fma(x, w, -p);
+        const double s = sum + p;
+        const double back = s - sum;
+        error += ((sum - (s - back)) + (p - back)) + p_error + x * w_tail;
+        sum = s;
+    }
+    long double value() const { return static_cast<long double>(sum) + error; }
+};
+#endif
 }  // namespace
 
 Result compute(const std::vector<double>& x, std::int32_t typeOfSpectrum,
@@ -70,6 +94,30 @@ std::vector<std::complex<long double>> reference_dft(const std::vector<double>& 
     const std::size_t n = x.size();
     const std::vector<std::complex<long double>> w = roots_of_unity(1, n);
     std::vector<std::complex<long double>> X(n);
+#if LDBL_MANT_DIG > 64
+    struct Split {
+        double re, re_tail, im, im_tail;
+    };
+    std::vector<Split> parts(n);
+    for (std::size_t m = 0; m < n; ++m) {
+        const double re = static_cast<double>(w[m].real()), im = static_cast<double>(w[m].imag());
+        parts[m] = {re, static_cast<double>(w[m].real() - re), im,
+                    static_cast<double>(w[m].imag() - im)};
+    }
+    // The samples are real: X[n - k] is the conjugate of X[k].
+    for (std::size_t k = 0; k <= n / 2; ++k) {
+        CompensatedSum re, im;
+        std::size_t m = 0;  // k j mod n, stepped so that it never overflows
+        for (std::size_t j = 0; j < n; ++j) {
+            re.add_product(x[j], parts[m].re, parts[m].re_tail);
+            im.add_product(x[j], parts[m].im, parts[m].im_tail);
+            m += k;
+            if (m >= n) m -= n;
+        }
+        X[k] = {re.value(), im.value()};
+        if (k != 0) X[n - k] = std::conj(X[k]);
+    }
+#else
     for (std::size_t k = 0; k < n; ++k) {
         long double re = 0, im = 0;
         std::size_t m = 0;  // k j mod n, stepped so that it never overflows
@@ -81,6 +129,7 @@ std::vector<std::complex<long double>> reference_dft(const std::vector<double>& 
         }
         X[k] = {re, im};
     }
+#endif
     return X;
 }
 

@@ -42,8 +42,9 @@ std::complex<long double> root_of_unity(std::uint64_t m, std::uint64_t n);
 // e^(-2 pi i k s / n) for k = 0 .. n - 1, every angle reduced exactly.
 std::vector<std::complex<long double>> roots_of_unity(std::size_t s, std::size_t n);
 
-// The forward unnormalised DFT of x, directly, in long double, with every
-// angle reduced exactly (k n mod N in 64-bit integers).
+// The forward unnormalised DFT of x, directly, in long double (compensated
+// double sums where long double is software), with every angle reduced
+// exactly (k n mod N in 64-bit integers).
 std::vector<std::complex<long double>> reference_dft(const std::vector<double>& x);
 
 // The amplitude spectrum of bins X, scaled 1/n at bin 0 and 2/n elsewhere.

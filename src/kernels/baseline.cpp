@@ -1,5 +1,5 @@
-// The baseline kernel set: x86-64's own SSE2, or SSE2 on 32-bit x86. Every
-// processor the library runs on can take it.
+// The baseline kernel set on x86: x86-64's own SSE2, or SSE2 on 32-bit x86.
+// Every x86 processor the library runs on can take it.
 #include "kernels/kernel_set.h"
 #include "kernels/vector_sse2.h"
 

@@ -6,6 +6,7 @@
 
 #include "kernels.h"
 #include "kernels/bin_kernel.h"
+#include "kernels/blocked_passes.h"
 #include "kernels/correlation_step.h"
 #include "kernels/odd_combine.h"
 #include "kernels/power_kernel.h"

@@ -12,7 +12,9 @@
 #define TARVEX_KERNELS_RADIX_PASSES_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "complex.h"
 #include "cost_model.h"
@@ -397,7 +399,7 @@ constexpr std::size_t kWideRadix3FirstMin = 32;
 // memory, and makes them afresh for each.
 template <class S, int R>
 void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n,
-              std::size_t classes) {
+              std::size_t classes = 1) {
     constexpr std::size_t r = R;
     const std::size_t l = st.l, s = n / r, m = s / l;
     const double* roots = tw + st.roots;
@@ -544,75 +546,79 @@ void run_generic_pass(const Stage& st, const double* tw, const double* in, doubl
     }
 }
 
-// Every radix a plan holds has a pass here (factorise never plans another).
-template <class S>
-double* run_mixed(const MixedPlan& plan, const double* tw, const double* in, double* a, double* b) {
-    const std::size_t n = plan.n;
-    if (plan.count == 0) {
-        if (in != a) std::memcpy(a, in, 2 * n * sizeof(double));
-        return a;
+// Calls f(std::integral_constant<int, radix>{}) for each radix up to
+// kMaxRadix a plan can hold, so that each pass is compiled for its radix;
+// the primes above it have run_generic_pass.
+template <class F>
+TARVEX_KERNEL void with_radix(std::uint32_t radix, F&& f) {
+    switch (radix) {
+        case 2:
+            return f(std::integral_constant<int, 2>{});
+        case 3:
+            return f(std::integral_constant<int, 3>{});
+        case 4:
+            return f(std::integral_constant<int, 4>{});
+        case 5:
+            return f(std::integral_constant<int, 5>{});
+        case 7:
+            return f(std::integral_constant<int, 7>{});
+        case 8:
+            return f(std::integral_constant<int, 8>{});
+        case 9:
+            return f(std::integral_constant<int, 9>{});
+        case 10:
+            return f(std::integral_constant<int, 10>{});
+        case 14:
+            return f(std::integral_constant<int, 14>{});
+        case 11:
+            return f(std::integral_constant<int, 11>{});
+        case 13:
+            return f(std::integral_constant<int, 13>{});
+        case 17:
+            return f(std::integral_constant<int, 17>{});
+        case 19:
+            return f(std::integral_constant<int, 19>{});
+        case 23:
+            return f(std::integral_constant<int, 23>{});
+        case 29:
+            return f(std::integral_constant<int, 29>{});
+        case 31:
+            return f(std::integral_constant<int, 31>{});
+        default:
+            return;
     }
+}
+
+// Passes first .. last - 1 of plan (a transform of n points from first on)
+// from in, in a and b in turn; returns whichever holds the result.
+template <class S>
+double* run_stages(const MixedPlan& plan, int first, int last, const double* tw, const double* in,
+                   double* a, double* b, std::size_t n) {
     const double* src = in;
     double* dst = in == a ? b : a;
-    for (int i = 0; i < plan.count; ++i) {
+    for (int i = first; i < last; ++i) {
         const Stage& st = plan.stage[i];
-        switch (st.radix) {
-            case 2:
-                run_pass<S, 2>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 3:
-                run_pass<S, 3>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 4:
-                run_pass<S, 4>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 5:
-                run_pass<S, 5>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 7:
-                run_pass<S, 7>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 8:
-                run_pass<S, 8>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 9:
-                run_pass<S, 9>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 10:
-                run_pass<S, 10>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 14:
-                run_pass<S, 14>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 11:
-                run_pass<S, 11>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 13:
-                run_pass<S, 13>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 17:
-                run_pass<S, 17>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 19:
-                run_pass<S, 19>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 23:
-                run_pass<S, 23>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 29:
-                run_pass<S, 29>(st, tw, src, dst, n, plan.classes);
-                break;
-            case 31:
-                run_pass<S, 31>(st, tw, src, dst, n, plan.classes);
-                break;
-            default:
-                run_generic_pass<S>(st, tw, src, dst, n);
-                break;
+        if (st.radix > kMaxRadix) {
+            run_generic_pass<S>(st, tw, src, dst, n);
+        } else {
+            with_radix(st.radix, [&](auto r) {
+                run_pass<S, decltype(r)::value>(st, tw, src, dst, n, plan.classes);
+            });
         }
         src = dst;
         dst = dst == a ? b : a;
     }
     return dst == a ? b : a;
+}
+
+// Every pass over the whole transform, in turn.
+template <class S>
+double* run_plain(const MixedPlan& plan, const double* tw, const double* in, double* a, double* b) {
+    if (plan.count == 0) {
+        if (in != a) std::memcpy(a, in, 2 * plan.n * sizeof(double));
+        return a;
+    }
+    return run_stages<S>(plan, 0, plan.count, tw, in, a, b, plan.n);
 }
 
 // a[k] = conj(a[k] b[k]) * c for k < count.

@@ -24,6 +24,7 @@ struct Avx128 {
     static V zero() { return _mm_setzero_pd(); }
     static V load(const double* p) { return _mm_loadu_pd(p); }
     static void store(double* p, V a) { _mm_storeu_pd(p, a); }
+    static void stream(double* p, V a) { _mm_stream_pd(p, a); }
     static V add(V a, V b) { return _mm_add_pd(a, b); }
     static V sub(V a, V b) { return _mm_sub_pd(a, b); }
     static V mul(V a, V b) { return _mm_mul_pd(a, b); }
@@ -62,6 +63,8 @@ struct Avx2 {
     }
     static V load(const double* p) { return _mm256_loadu_pd(p); }
     static void store(double* p, V a) { _mm256_storeu_pd(p, a); }
+    static void stream(double* p, V a) { _mm256_stream_pd(p, a); }
+    static void store_fence() { _mm_sfence(); }
     static V add(V a, V b) { return _mm256_add_pd(a, b); }
     static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
     static V mul(V a, V b) { return _mm256_mul_pd(a, b); }

@@ -34,6 +34,8 @@ struct Avx512 {
     }
     static V load(const double* p) { return _mm512_loadu_pd(p); }
     static void store(double* p, V a) { _mm512_storeu_pd(p, a); }
+    static void stream(double* p, V a) { _mm512_stream_pd(p, a); }
+    static void store_fence() { _mm_sfence(); }
     static V add(V a, V b) { return _mm512_add_pd(a, b); }
     static V sub(V a, V b) { return _mm512_sub_pd(a, b); }
     static V mul(V a, V b) { return _mm512_mul_pd(a, b); }

@@ -8,6 +8,10 @@
 //   interleaved complex numbers. Narrow is the next narrower layer, for the
 //   tails of complex loops; the chain ends at a layer of one complex number,
 //   whose Narrow is itself.
+// - stream(p, a) stores a whole vector at p, aligned to the vector, past the
+//   caches: for results not read again soon, whose lines need not be fetched
+//   first. store_fence() orders such stores before the ones that follow it.
+//   A layer without such stores makes stream a store and store_fence nothing.
 // - Element-wise operations treat V as doubles; complex ones as interleaved
 //   (re, im) pairs. mul_add(a, b, c) is a * b + c, rounded once where the
 //   layer says it fuses (kFused) and twice where it does not.
@@ -36,6 +40,10 @@ struct Sse2 {
     static V iota(double start) { return _mm_add_pd(_mm_set1_pd(start), _mm_set_pd(1.0, 0.0)); }
     static V load(const double* p) { return _mm_loadu_pd(p); }
     static void store(double* p, V a) { _mm_storeu_pd(p, a); }
+    // store to memory past the caches (p aligned to the vector): for results
+    // not read again soon, whose lines need not be fetched first.
+    static void stream(double* p, V a) { _mm_stream_pd(p, a); }
+    static void store_fence() { _mm_sfence(); }
     static V add(V a, V b) { return _mm_add_pd(a, b); }
     static V sub(V a, V b) { return _mm_sub_pd(a, b); }
     static V mul(V a, V b) { return _mm_mul_pd(a, b); }

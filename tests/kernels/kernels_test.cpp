@@ -16,6 +16,7 @@
 
 #include "cpu.h"
 #include "fp_env.h"
+#include "mixed_radix.h"
 #include "root_table.h"
 #include "tarvex.h"
 #include "under_valgrind.h"
@@ -145,6 +146,7 @@ bool rounded_from(double v, long double x) {
 // for the powers of two from 8 to the largest and the even lengths from 6 to
 // the largest short one.
 TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortLengths) {
+    TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
     const long double pi = 3.141592653589793238462643383279502884L;
     const auto tabled = [](std::size_t n) {
         return n >= 6 && n % 2 == 0 &&
@@ -386,6 +388,7 @@ TEST(WriteBins, OneArrayForBothOutputsHoldsTheFrequencies) {
 // length around its blocks of pairs and at scales whose squares need care;
 // mirror images, zeros and frequencies are exact.
 TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
+    TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
     for (const Path& p : paths()) {
         for (std::uint32_t nos :
              {2u, 4u, 6u, 8u, 10u, 12u, 14u, 16u, 18u, 20u, 22u, 26u, 34u, 1000u, 1026u}) {
@@ -420,7 +423,12 @@ TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
                         const double tol =
                             type == 1 ? 1e-13 * (1 + 1 / size)
                                       : 8 * 0x1p-52 * (std::fabs(want.spectrum[k]) + scale / nos);
-                        EXPECT_LE(std::fabs(got.spectrum[k] - want.spectrum[k]), tol)
+                        // Phases are compared on the circle: where the imaginary
+                        // part is zero, -180 or 180 follows the sign of that zero,
+                        // which in the reference is the sign of a long double
+                        // rounding and differs between platforms.
+                        const double off = got.spectrum[k] - want.spectrum[k];
+                        EXPECT_LE(std::fabs(type == 1 ? std::remainder(off, 360.0) : off), tol)
                             << p.name << " nos=" << nos << " scale=" << scale << " type=" << type
                             << " k=" << k;
                         if (type == 2) {
@@ -439,6 +447,79 @@ TEST(WritePackedBins, MatchesTheUnpackedHalfSpectrum) {
             p.write_packed_bins(z.data(), roots.data(), nos, 48000.0, 0, both.data(), both.data());
             for (std::uint32_t k = 0; k < nos; ++k)
                 ASSERT_TRUE(same_bits(both[k], 48000.0 / nos * k)) << p.name << " nos=" << nos;
+        }
+    }
+}
+
+// ---- the passes in blocked phases ----
+
+struct Transformed {
+    std::vector<double> values;
+    tarvex::MixedPlan plan;
+};
+
+// run_mixed on x (n complex values) with a plan blocked or not; in place
+// (the input in the first buffer) when in_place.
+Transformed transform(const Path& p, const std::vector<double>& x, bool blocked, bool in_place) {
+    const std::size_t n = x.size() / 2;
+    Transformed t;
+    tarvex::mixed_plan(*p.k, n, t.plan, blocked);
+    std::vector<double> tw(t.plan.tw_doubles), a(x), b(2 * n);
+    tarvex::mixed_twiddles(*p.k, t.plan, tw.data());
+    const double* out =
+        p.k->run_mixed(t.plan, tw.data(), in_place ? a.data() : x.data(), a.data(), b.data());
+    t.values.assign(out, out + 2 * n);
+    return t;
+}
+
+// The long transforms' blocked order (columns, then rows after their
+// twiddles) gives the plain order's transform within the error bound of
+// either, for lengths that reach every radix in a blocked phase, blocks that
+// are not a whole number of vectors (5^6 in blocks of 125), and the input in
+// place or apart. Against a direct long-double DFT for the shorter ones.
+TEST(BlockedPasses, MatchThePlainOrderAndTheDirectTransform) {
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (const Path& p : paths()) {
+        for (std::size_t n :
+             {1248u, 2720u, 3040u, 3680u, 4096u, 5346u, 6144u, 15625u, 28350u, 123200u, 131072u}) {
+            std::mt19937_64 gen(n);
+            std::uniform_real_distribution<double> u(-1.0, 1.0);
+            std::vector<double> x(2 * n);
+            for (double& v : x) v = u(gen);
+            int bits = 1;
+            while ((std::size_t{1} << bits) < n) ++bits;
+            const double tau = 8 * 0x1p-52 * (bits + 2);
+            for (bool in_place : {false, true}) {
+                const Transformed blocked = transform(p, x, true, in_place);
+                ASSERT_NE(blocked.plan.split, 0) << n;
+                const Transformed plain = transform(p, x, false, in_place);
+                ASSERT_EQ(plain.plan.split, 0) << n;
+                long double diff = 0, norm = 0;
+                for (std::size_t i = 0; i < 2 * n; ++i) {
+                    const long double d =
+                        static_cast<long double>(blocked.values[i]) - plain.values[i];
+                    diff += d * d;
+                    norm += static_cast<long double>(plain.values[i]) * plain.values[i];
+                }
+                EXPECT_LE(std::sqrt(diff / norm), 2 * tau) << p.name << " n " << n;
+                if (n > 4096 || in_place) continue;
+                std::vector<long double> c(n), si(n);
+                for (std::size_t t = 0; t < n; ++t) {
+                    c[t] = std::cos(2 * pi * static_cast<long double>(t) / n);
+                    si[t] = std::sin(2 * pi * static_cast<long double>(t) / n);
+                }
+                long double err = 0;
+                for (std::size_t k = 0; k < n; ++k) {
+                    long double re = 0, im = 0;
+                    for (std::size_t j = 0, t = 0; j < n; ++j, t = t + k < n ? t + k : t + k - n) {
+                        re += x[2 * j] * c[t] + x[2 * j + 1] * si[t];
+                        im += x[2 * j + 1] * c[t] - x[2 * j] * si[t];
+                    }
+                    err += (blocked.values[2 * k] - re) * (blocked.values[2 * k] - re) +
+                           (blocked.values[2 * k + 1] - im) * (blocked.values[2 * k + 1] - im);
+                }
+                EXPECT_LE(std::sqrt(err / norm), tau) << p.name << " n " << n;
+            }
         }
     }
 }

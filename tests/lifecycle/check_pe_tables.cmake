@@ -1,13 +1,14 @@
-# Reads the PE tables of DLL with OBJDUMP (objdump -p) and expects a 32-bit
-# x86 DLL that exports exactly ComputeSpectrum and imports only Windows
-# system DLLs: no compiler runtime (libgcc, libstdc++, winpthread) beside it.
+# Reads the PE tables of DLL with OBJDUMP (objdump -p) and expects a DLL of
+# the object format FORMAT (pei-i386 or pei-x86-64) that exports exactly
+# ComputeSpectrum and imports only Windows system DLLs: no compiler runtime
+# (libgcc, libstdc++, winpthread) beside it.
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p failed on ${DLL}")
 endif()
 set(faults "")
-if(NOT out MATCHES "file format pei-i386")
-  string(APPEND faults "not a 32-bit x86 PE file\n")
+if(NOT out MATCHES "file format ${FORMAT}\n")
+  string(APPEND faults "not a ${FORMAT} file\n")
 endif()
 
 # Export names are the lines of the name pointer table: "\t[   0] Name".

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# The 64-bit Windows DLL, cross-built with MinGW-w64 (warnings as errors) and
+# tested under Wine.
+set -euo pipefail
+exec bash scripts/wine-lane.sh windows-x64
