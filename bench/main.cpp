@@ -4,6 +4,7 @@
 //   tarvex_bench [--quick] [--sizes N,N,...] [--modes amplitude,phase]
 //                [--batches B] [--batch-ms T] [--removed R] [--no-baseline]
 //                [--cold-planner] [--no-accuracy] [--accuracy-only]
+//   tarvex_bench --sweep|--sweep-quick [sweep options]   (sweep.h; --sweep --help)
 //
 // Sides: tarvex (the shipped library, on the widest kernel set the processor
 // runs), one build per other kernel set it runs, FFTW with a measured plan
@@ -30,6 +31,7 @@
 #include "fftw_jobs.h"
 #include "heap_meter.h"
 #include "kernel_sets.h"
+#include "sweep.h"
 #include "tarvex.h"
 
 namespace {
@@ -75,6 +77,8 @@ void usage(std::FILE* to) {
         "                 keeps it, which favours FFTW\n"
         "  --no-accuracy  leave out the accuracy columns\n"
         "  --accuracy-only  accuracy alone, for each of --sizes: quick for a sweep\n"
+        "  --sweep, --sweep-quick  many lengths against FFTW's measured plan, with a\n"
+        "                 summary (tarvex_bench --sweep --help for its options)\n"
         "Nothing is pinned to a core; run it under taskset to pin it.\n",
         to);
 }
@@ -241,6 +245,7 @@ struct HeapRow {
 
 int main(int argc, char** argv) {
     Options o;
+    if (argc >= 2 && bench::is_sweep(argv[1])) return bench::sweep_main(argc, argv);
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         usage(stdout);
         return 0;

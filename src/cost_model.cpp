@@ -2,14 +2,18 @@
 // plus its own per-point work, with constants fitted to measured times.
 #include "cost_model.h"
 
+#include "mixed_plan.h"
 #include "mixed_radix.h"
 #include "odd_real.h"
 
 namespace tarvex {
 
 // Radices 2 to 14 as measured against each other; the odd radices above 7,
-// whose butterflies take about 2r operations per point, at 2r + 6.
+// whose butterflies take about 2r operations per point, at 2r + 6, and half
+// as much again above kMaxRadix, where the passes' loops are not unrolled and
+// run one complex number at a time after the first pass.
 double pass_cost(std::uint32_t radix) {
+    if (radix > kMaxRadix) return 1.5 * (2.0 * static_cast<double>(radix) + 6.0);
     switch (radix) {
         case 2:
             return 5.0;
@@ -35,12 +39,22 @@ double odd_passes(int threes, double others) {
     return threes / 2 * pass_cost(9) + threes % 2 * pass_cost(3) + others;
 }
 
+// Whether the radices odd_real_levels found for n are all of n's factors:
+// they stop at 23, while mixed passes go on to kMaxGenericRadix.
+bool levels_cover(std::size_t n, const std::uint32_t* radix, int count) {
+    for (int i = 0; i < count; ++i) n /= radix[i];
+    return n == 1;
+}
+
 }  // namespace
 
 double mixed_cost(std::size_t n) {
-    if (n % 2 == 1) {  // without factorise's trial division, which costs a short call
-        std::uint32_t radix[kMaxStages];
-        const int count = odd_real_levels(n, radix);
+    std::uint32_t radix[kMaxStages];
+    // Without factorise's trial division, which costs a short call, where
+    // the odd primes up to 23 make up n.
+    const int levels = n % 2 == 1 ? odd_real_levels(n, radix) : 0;
+    if (n % 2 == 1 && levels_cover(n, radix, levels)) {
+        const int count = levels;
         int threes = 0;
         double others = 0.0;
         for (int i = 0; i < count; ++i) {
@@ -51,7 +65,6 @@ double mixed_cost(std::size_t n) {
         }
         return odd_passes(threes, others) * static_cast<double>(n);
     }
-    std::uint32_t radix[kMaxStages];
     const int count = factorise(n, radix);
     double per_point = 0.0;
     for (int i = 0; i < count; ++i) per_point += pass_cost(radix[i]);
@@ -71,6 +84,8 @@ double odd_real_cost(std::size_t n) {
     constexpr double kLevelSetup = 2400.0;
     std::uint32_t radix[kMaxStages];
     const int levels = odd_real_levels(n, radix);
+    // Its combining steps go up to radix 23 (odd_combine).
+    if (!levels_cover(n, radix, levels)) return kUnaffordable;
     int threes = 0;
     while (threes < levels && radix[threes] == 3) ++threes;
     double others = 0.0;  // the passes of the primes above 3 of m
@@ -95,9 +110,14 @@ double odd_real_cost(std::size_t n) {
 
 // Three transforms of the padded length, and about 30 operations per padded
 // point for the chirps and the pointwise product.
+constexpr double kChirpPerPoint = 30.0;
+
 double bluestein_cost(std::size_t padded) {
-    constexpr double kChirpPerPoint = 30.0;
     return 3.0 * mixed_cost(padded) + kChirpPerPoint * static_cast<double>(padded);
+}
+
+double bluestein_cost_floor(std::size_t min_padded) {
+    return kChirpPerPoint * static_cast<double>(min_padded);
 }
 
 // The products of the spectrum step cost about 15 operations per point of

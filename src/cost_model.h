@@ -65,7 +65,7 @@ constexpr double kUnaffordable = 1e300;
 // Operations per point of one pass of the given radix, twiddle products included.
 double pass_cost(std::uint32_t radix);
 
-// A mixed-radix transform of length n (every prime factor at most kMaxRadix).
+// A mixed-radix transform of length n (every prime factor at most kMaxGenericRadix).
 double mixed_cost(std::size_t n);
 
 // The real transform of an odd length n by half-length transforms (odd_real.h).
@@ -73,6 +73,11 @@ double odd_real_cost(std::size_t n);
 
 // Bluestein's algorithm at the padded length.
 double bluestein_cost(std::size_t padded);
+
+// At most bluestein_cost at every padded length of at least min_padded: its
+// per-point work alone, so that a method cheaper than that needs no padded
+// length found and costed.
+double bluestein_cost_floor(std::size_t min_padded);
 
 // Rader's algorithm for the prime p with a correlation of length conv (0:
 // none fits).

@@ -11,7 +11,12 @@ namespace tarvex {
 
 // The largest prime that has a radix pass; lengths with a larger prime factor
 // go to the padded or prime-length algorithms.
-constexpr std::size_t kMaxRadix = 23;
+constexpr std::size_t kMaxRadix = 31;
+
+// The largest prime that the passes of kernel code written for any radix
+// serve (prime factors from kMaxRadix up to it), in loops rather than the
+// unrolled butterflies of the radices up to kMaxRadix.
+constexpr std::size_t kMaxGenericRadix = 47;
 
 // One Stockham pass: combines n/(l*radix) groups of radix transforms of
 // length l into transforms of length l*radix.

@@ -2,11 +2,12 @@
 #include "mixed_radix.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 #include "align.h"
 #include "cost_model.h"
 #include "kernels.h"
-#include "number_theory.h"
 #include "root_table.h"
 
 namespace tarvex {
@@ -18,30 +19,34 @@ bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 
 }  // namespace
 
-// The radices of n: the power of two as radix-4 passes, with one radix-8 pass
-// first when the exponent is odd (a lone 2 when it is 1); then the threes in
-// pairs as radix-9 passes, which do the arithmetic of two radix-3 passes in
-// one sweep over the buffers; then the odd primes in increasing order. A
-// radix-8 pass pays where it has no twiddles, first: later ones hold more
-// twiddles than the registers do, and with l large their sixteen streams at
-// power-of-two strides collide in the 8-way L1 cache. Lengths up to
-// kL1Points fit in L1, where two radix-8 passes first still beat three
-// radix-4 ones. Twos pair with fives and then sevens, as radix-10 and
-// radix-14 passes, as many as there are, where that leaves the power of two
-// fewer passes: the sweep saved pays at every length, as the five-point
-// butterfly is cheap, while a radix-10 pass in place of a radix-5 one that
-// saves none costs more. A pairing that would leave a lone two, a pass of its
-// own for little work, leaves that two its partner, for a radix-4 pass. An
-// even pass goes first so that every later pass has an even l, which the
-// two-wide vector kernels need to run without a tail.
-int factorise(std::size_t n, std::uint32_t* radix, bool radix8) {
+namespace {
+
+// The odd primes above 7 that have passes, increasing.
+constexpr std::uint32_t kOtherPrimes[] = {11, 13, 17, 19, 23, 29, 31};
+
+// n without its prime factors up to kMaxGenericRadix, n >= 1: past 31 every
+// odd divisor tried is a prime, its own factors being gone already.
+constexpr std::size_t strip_generic(std::size_t n) {
+    for (std::size_t p = kMaxRadix + 2; p <= kMaxGenericRadix && n > 1; p += 2)
+        while (n % p == 0) n /= p;
+    return n;
+}
+
+// Whether n >= 2 has passes for all its prime factors, in a constant expression.
+constexpr bool supported_length(std::size_t n) {
+    for (const std::uint32_t p : {2u, 3u, 5u, 7u})
+        while (n % p == 0) n /= p;
+    for (const std::uint32_t p : kOtherPrimes)
+        while (n % p == 0) n /= p;
+    return strip_generic(n) == 1;
+}
+
+// factorise's rule, evaluated.
+constexpr int plan_radices(std::size_t n, std::uint32_t* radix, bool radix8) {
     const std::size_t whole = n;
     int count = 0;
-    int twos = 0;
-    while (n % 2 == 0) {
-        n /= 2;
-        ++twos;
-    }
+    int twos = std::countr_zero(n);
+    n >>= twos;
     int tens = 0, fourteens = 0;
     for (std::size_t m = n; tens < twos && m % 5 == 0; m /= 5) ++tens;
     for (std::size_t m = n; tens + fourteens < twos && m % 7 == 0; m /= 7) ++fourteens;
@@ -76,13 +81,77 @@ int factorise(std::size_t n, std::uint32_t* radix, bool radix8) {
     for (; tens > 0; --tens, n /= 5) radix[count++] = 10;
     for (; fourteens > 0; --fourteens, n /= 7) radix[count++] = 14;
     for (; n % 9 == 0; n /= 9) radix[count++] = 9;
-    PrimePower odd[kMaxPrimeFactors];
-    const int primes = prime_factors(n, odd);
-    for (int i = 0; i < primes; ++i) {
-        for (int e = 0; e < odd[i].exponent; ++e)
-            radix[count++] = static_cast<std::uint32_t>(odd[i].prime);
-    }
+    // The dedicated odd primes by constant divisors, which cost a multiply
+    // each; the others only where some are left.
+    for (; n % 3 == 0; n /= 3) radix[count++] = 3;
+    for (; n % 5 == 0; n /= 5) radix[count++] = 5;
+    for (; n % 7 == 0; n /= 7) radix[count++] = 7;
+    if (n == 1) return count;
+    for (const std::uint32_t p : kOtherPrimes)
+        for (; n % p == 0; n /= p) radix[count++] = p;
+    for (std::size_t p = kMaxRadix + 2; p <= kMaxGenericRadix && n > 1; p += 2)
+        for (; n % p == 0; n /= p) radix[count++] = static_cast<std::uint32_t>(p);
     return count;
+}
+
+// The radices of the lengths up to kTabledMax, worked out by the compiler:
+// finding them costs a short call some four nanoseconds, a table look-up one.
+constexpr std::size_t kTabledMax = 512;
+
+struct Tabled {
+    std::uint8_t count;  // 0: not a length with passes for all its factors
+    std::uint8_t radix[7];
+};
+
+constexpr auto kTabled = [] {
+    std::array<Tabled, kTabledMax + 1> table{};
+    for (std::size_t n = 2; n <= kTabledMax; ++n) {
+        if (!supported_length(n)) continue;
+        std::uint32_t radix[kMaxStages] = {};
+        const int count = plan_radices(n, radix, false);
+        // More than seven passes make the entry's count too large to be
+        // read back, which the check below then catches.
+        table[n].count = static_cast<std::uint8_t>(count <= 7 ? count : 0xFF);
+        for (int i = 0; i < count && i < 7; ++i)
+            table[n].radix[i] = static_cast<std::uint8_t>(radix[i]);
+    }
+    return table;
+}();
+
+static_assert(
+    [] {
+        for (const Tabled& t : kTabled)
+            if (t.count > 7) return false;
+        return true;
+    }(),
+    "every tabled length has at most seven passes");
+
+}  // namespace
+
+// The radices of n: the power of two as radix-4 passes, with one radix-8 pass
+// first when the exponent is odd (a lone 2 when it is 1); then the threes in
+// pairs as radix-9 passes, which do the arithmetic of two radix-3 passes in
+// one sweep over the buffers; then the odd primes in increasing order. A
+// radix-8 pass pays where it has no twiddles, first: later ones hold more
+// twiddles than the registers do, and with l large their sixteen streams at
+// power-of-two strides collide in the 8-way L1 cache. Lengths up to
+// kL1Points fit in L1, where two radix-8 passes first still beat three
+// radix-4 ones. Twos pair with fives and then sevens, as radix-10 and
+// radix-14 passes, as many as there are, where that leaves the power of two
+// fewer passes: the sweep saved pays at every length, as the five-point
+// butterfly is cheap, while a radix-10 pass in place of a radix-5 one that
+// saves none costs more. A pairing that would leave a lone two, a pass of its
+// own for little work, leaves that two its partner, for a radix-4 pass. An
+// even pass goes first so that every later pass has an even l, which the
+// two-wide vector kernels need to run without a tail.
+int factorise(std::size_t n, std::uint32_t* radix, bool radix8) {
+    static_assert(kRadix8Min > kTabledMax, "radix-8 plans leave the tabled lengths alone");
+    if (n <= kTabledMax && kTabled[n].count != 0) {
+        const Tabled& t = kTabled[n];
+        for (int i = 0; i < t.count; ++i) radix[i] = t.radix[i];
+        return t.count;
+    }
+    return plan_radices(n, radix, radix8);
 }
 
 namespace {
@@ -106,7 +175,9 @@ bool mixed_supported(std::size_t n) {
     while (n % 17 == 0) n /= 17;
     while (n % 19 == 0) n /= 19;
     while (n % 23 == 0) n /= 23;
-    return n == 1;
+    while (n % 29 == 0) n /= 29;
+    while (n % 31 == 0) n /= 31;
+    return strip_generic(n) == 1;
 }
 
 bool mixed_dedicated(std::size_t n) { return n != 0 && strip_dedicated(n) == 1; }
@@ -133,7 +204,7 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
         st.tw = offset;
         st.fine = 0;
         st.coarse = 0;
-        // The passes of a short power of two read every twiddle, correctly
+        // The passes of a short even length read every twiddle, correctly
         // rounded, from the constant circle.
         const std::size_t big = l * radix[i];
         st.fixed = l > 1 ? fixed_roots(big) : nullptr;
@@ -181,6 +252,9 @@ void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan, bool blocked) 
     // n, so that both phases' blocks are short.
     int split = 0;
     std::size_t n1 = 1, best = n;
+    // The blocked passes are compiled for the radices up to kMaxRadix only.
+    for (int i = 0; i < plan.count; ++i)
+        if (radix[i] > kMaxRadix) blocked = false;
     for (int i = 0; blocked && i + 1 < plan.count; ++i) {
         n1 *= radix[i];
         if (std::max(n1, n / n1) < best) {
@@ -218,11 +292,20 @@ void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan) {
 
 namespace {
 
-// to[k] = from[k step] for count complex values.
-void strided_copy(const double* from, std::size_t step, std::size_t count, double* to) {
-    for (std::size_t k = 0; k < count; ++k) {
-        to[2 * k] = from[2 * k * step];
-        to[2 * k + 1] = from[2 * k * step + 1];
+// to[k] = W^(k step) for count complex values, k step < n/2, from the
+// quarter circle from[t] = W^t, t <= n/4, W = e^(-2 pi i / n), n even; past
+// the quarter, W^j = -conj W^(n/2 - j), which is exact.
+void strided_copy(const double* from, std::size_t n, std::size_t step, std::size_t count,
+                  double* to) {
+    const std::size_t half = n / 2;
+    std::size_t k = 0;
+    for (std::size_t j = 0; k < count && 2 * j <= half; ++k, j += step) {
+        to[2 * k] = from[2 * j];
+        to[2 * k + 1] = from[2 * j + 1];
+    }
+    for (std::size_t j = k * step; k < count; ++k, j += step) {
+        to[2 * k] = -from[2 * (half - j)];
+        to[2 * k + 1] = from[2 * (half - j) + 1];
     }
 }
 
@@ -249,32 +332,38 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
     for (int i = 0; i < plan.count; ++i) {
         const Stage& st = plan.stage[i];
         const std::size_t r = st.radix, l = st.l, big = r * l;
-        if (st.fixed != nullptr) continue;  // and no roots of its own: r is a power of two
-        // W_big^k = base[k base_n / big] when big divides base_n.
+        // W_big^k = W_base_n^(k base_n / big) when big divides base_n; the
+        // indices stay below base_n / r <= base_n / 2.
         const std::size_t step = base != nullptr && base_n % big == 0 ? base_n / big : 0;
-        const bool copy = step != 0 && (l - 1) * step < base_count;
-        if (st.fine != 0) {
+        const bool copy = step != 0 && base_n % 2 == 0 && base_count > base_n / 4;
+        if (st.fixed != nullptr) {
+            // read from the constants where the pass runs
+        } else if (st.fine != 0) {
             // tw[t] = W_big^t, t < fine, and coarse[i] = W_big^(fine i) = W_(big/fine)^i.
             const std::size_t fine = st.fine;
             if (copy) {
-                strided_copy(base, step, fine, tw + st.tw);
-                strided_copy(base, step * fine, l / fine, tw + st.coarse);
+                strided_copy(base, base_n, step, fine, tw + st.tw);
+                strided_copy(base, base_n, step * fine, l / fine, tw + st.coarse);
             } else {
                 k.unit_roots(big, fine, reinterpret_cast<Complex*>(tw + st.tw));
                 k.unit_roots(big / fine, l / fine, reinterpret_cast<Complex*>(tw + st.coarse));
             }
         } else if (l > 1) {
             if (copy) {
-                strided_copy(base, step, l, tw + st.tw);
+                strided_copy(base, base_n, step, l, tw + st.tw);
             } else {
                 k.unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));
             }
         }
         if (has_roots(r)) {
-            Complex* roots = reinterpret_cast<Complex*>(tw + st.roots);
-            k.unit_roots(r, r, roots);
-            // cos and sin of 2 pi t / r: the roots are e^(-2 pi i t / r).
-            for (std::size_t t = 0; t < r; ++t) roots[t].im = -roots[t].im;
+            // cos and sin of 2 pi t / r, from the constants up to kMaxRadix.
+            if (const double* constant = radix_roots(r)) {
+                for (std::size_t t = 0; t < 2 * r; ++t) tw[st.roots + t] = constant[t];
+            } else {
+                Complex* roots = reinterpret_cast<Complex*>(tw + st.roots);
+                k.unit_roots(r, r, roots);
+                for (std::size_t t = 0; t < r; ++t) roots[t].im = -roots[t].im;
+            }
         }
     }
 }

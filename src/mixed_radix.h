@@ -13,7 +13,7 @@ namespace tarvex {
 
 struct Kernels;
 
-// true when every prime factor of n is at most kMaxRadix.
+// true when every prime factor of n is at most kMaxGenericRadix.
 bool mixed_supported(std::size_t n);
 
 // true when every prime factor of n has a dedicated pass (2, 3, 5, 7).
@@ -38,9 +38,10 @@ void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan);
 void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan, bool blocked);
 
 // Fills the plan's twiddle table, plan.tw_doubles doubles, for the passes that
-// do not read the constant roots (Stage::fixed). A pass whose roots are all
-// among base[t] = e^(-2 pi i t / base_n), t < base_count, copies them from
-// there (pass nullptr for none); the others are computed.
+// do not read the constant roots (Stage::fixed). When base holds the quarter
+// circle base[t] = e^(-2 pi i t / base_n), t <= base_n / 4 (base_n even,
+// base_count > base_n / 4), a pass whose length divides base_n copies its
+// roots from there; the others are computed (pass nullptr for none).
 void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw,
                     const double* base = nullptr, std::size_t base_n = 0,
                     std::size_t base_count = 0);

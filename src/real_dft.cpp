@@ -73,18 +73,22 @@ struct Layout {
 // plans for the kernels k: the cheapest of the methods that can serve it, by
 // the estimates of cost_model.h. Lengths whose prime factors all have
 // dedicated passes (2, 3, 5, 7) always take the passes; a length with a prime
-// factor above kMaxRadix cannot.
+// factor above kMaxGenericRadix cannot.
 Layout layout(const Kernels& k, std::size_t n) {
     Layout lay;
     const bool even = n % 2 == 0;
     lay.len = even ? n / 2 : n;
     lay.bins = even ? lay.len : n / 2 + 1;
     const std::size_t bins = lay.bins;
-    // Dedicated passes always beat padding, so only other lengths are costed.
+    // Dedicated passes always beat padding, so only other lengths are costed,
+    // and padding only where it could beat the passes.
     const bool dedicated = mixed_dedicated(lay.len);
-    const std::size_t padded = dedicated ? 0 : smooth_length(lay.len + bins);
-    const double padded_cost = padded != 0 ? bluestein_cost(padded) : kUnaffordable;
     const bool supported = dedicated || mixed_supported(lay.len);
+    const double mixed = supported && !dedicated ? mixed_cost(lay.len) : kUnaffordable;
+    const bool padding_loses =
+        dedicated || (supported && mixed <= bluestein_cost_floor(lay.len + bins));
+    const std::size_t padded = padding_loses ? 0 : smooth_length(lay.len + bins);
+    const double padded_cost = padded != 0 ? bluestein_cost(padded) : kUnaffordable;
     if (supported && !even && n >= kOddRealMin) {
         const double odd_cost = odd_real_cost(n);
         if (odd_cost < mixed_cost(n) && (dedicated || odd_cost <= padded_cost)) {
@@ -93,7 +97,7 @@ Layout layout(const Kernels& k, std::size_t n) {
             return lay;
         }
     }
-    if (dedicated || (supported && mixed_cost(lay.len) <= padded_cost)) {
+    if (dedicated || (supported && mixed <= padded_cost)) {
         lay.method = even ? Method::packed : Method::complex;
         // The residue-class runs of the outputs below need a plain plan; a
         // blocked one runs whole, for even lengths from kBlockedPackedMin.

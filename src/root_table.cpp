@@ -1,7 +1,8 @@
 // The constant roots of unity; the values come from scripts/root_table.py.
 #include "root_table.h"
 
-#include <bit>
+#include <array>
+#include <cstdint>
 
 namespace tarvex {
 
@@ -12,10 +13,68 @@ alignas(64) constexpr double kRoots[] = {
 #include "root_table.inc"
 };
 
+// The tables of the even n = 6 .. kShortRootsMax that are not powers of two,
+// one after another.
+alignas(64) constexpr double kShortRoots[] = {
+#include "short_roots.inc"
+};
+
+// Where the table of each such n starts in kShortRoots, in complex values,
+// by n / 2.
+constexpr auto kShortStart = [] {
+    std::array<std::uint16_t, kShortRootsMax / 2 + 1> start{};
+    std::size_t at = 0;
+    for (std::size_t n = 6; n <= kShortRootsMax; n += 2) {
+        if ((n & (n - 1)) == 0) continue;  // a power of two
+        start[n / 2] = static_cast<std::uint16_t>(at);
+        at += n;
+    }
+    return start;
+}();
+
+static_assert(2 * (kShortStart[kShortRootsMax / 2 - 1] + kShortRootsMax - 2) ==
+                  sizeof kShortRoots / sizeof kShortRoots[0],
+              "short_roots.inc holds the tables that kShortStart lays out");
+
+// The roots of r = 9, 11, 13, 17, 19, 23, 29, 31, one after another.
+alignas(64) constexpr double kRadixRoots[] = {
+#include "radix_roots.inc"
+};
+
+static_assert(sizeof kRadixRoots / sizeof kRadixRoots[0] ==
+                  2 * (9 + 11 + 13 + 17 + 19 + 23 + 29 + 31),
+              "radix_roots.inc holds the roots of the eight radices");
+
 }  // namespace
 
+const double* radix_roots(std::size_t r) {
+    switch (r) {
+        case 9:
+            return kRadixRoots;
+        case 11:
+            return kRadixRoots + 2 * 9;
+        case 13:
+            return kRadixRoots + 2 * (9 + 11);
+        case 17:
+            return kRadixRoots + 2 * (9 + 11 + 13);
+        case 19:
+            return kRadixRoots + 2 * (9 + 11 + 13 + 17);
+        case 23:
+            return kRadixRoots + 2 * (9 + 11 + 13 + 17 + 19);
+        case 29:
+            return kRadixRoots + 2 * (9 + 11 + 13 + 17 + 19 + 23);
+        case 31:
+            return kRadixRoots + 2 * (9 + 11 + 13 + 17 + 19 + 23 + 29);
+        default:
+            return nullptr;
+    }
+}
+
 const double* fixed_roots(std::size_t n) {
-    if (n < 8 || n > kFixedRootsMax || (n & (n - 1)) != 0) return nullptr;
+    if (n < 6 || n % 2 != 0) return nullptr;
+    if ((n & (n - 1)) != 0)
+        return n <= kShortRootsMax ? kShortRoots + 2 * std::size_t{kShortStart[n / 2]} : nullptr;
+    if (n < 8 || n > kFixedRootsMax) return nullptr;
     // The tables before n's, of m = 8 .. n/2, hold n - 8 values.
     static_assert(sizeof(kRoots) == (2 * kFixedRootsMax - 8) * 2 * sizeof(double));
     return kRoots + 2 * (n - 8);

@@ -1,6 +1,8 @@
-// Roots of unity of the short power-of-two lengths as constants, so that a
-// call of those lengths reads its unpacking roots, and the twiddles copied
-// from them, instead of computing them.
+// Roots of unity of short lengths as constants, so that a call of those
+// lengths reads its unpacking roots, and the twiddles copied from them,
+// instead of computing them: the powers of two up to kFixedRootsMax, and
+// every even length up to kShortRootsMax, where computing the roots would
+// cost a fifth of the call; and the roots of the odd radices' own butterflies.
 #ifndef TARVEX_ROOT_TABLE_H
 #define TARVEX_ROOT_TABLE_H
 
@@ -8,13 +10,21 @@
 
 namespace tarvex {
 
-// The longest length with a table.
+// The longest power of two with a table.
 constexpr std::size_t kFixedRootsMax = 4096;
+
+// The longest other even length with a table.
+constexpr std::size_t kShortRootsMax = 256;
 
 // e^(-2 pi i k / n) for k = 0 .. n - 1, the whole circle, interleaved (re, im),
 // each part correctly rounded, when n is a power of two from 8 to
-// kFixedRootsMax; null otherwise.
+// kFixedRootsMax or an even length from 6 to kShortRootsMax; null otherwise.
 const double* fixed_roots(std::size_t n);
+
+// cos and sin of 2 pi t / r for t = 0 .. r-1, interleaved, each correctly
+// rounded, for the odd radices r from 9 to 31 that have passes (9, 11, 13,
+// 17, 19, 23, 29, 31); null otherwise.
+const double* radix_roots(std::size_t r);
 
 }  // namespace tarvex
 

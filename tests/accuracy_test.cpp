@@ -66,9 +66,11 @@ std::vector<std::size_t> lengths() {
           1021u, 1031u, 2039u, 2053u, 4093u, 4099u,
           // primes up to 31 in generic passes, alone and together
           143u, 286u, 667u, 899u, 961u, 1922u,
+          // primes from 37 to 47 in the passes written for any radix
+          74u, 94u, 148u, 222u, 1369u, 1591u, 4418u, 18800u,
           // small radices mixed with larger primes, odd composites
-          66u, 78u, 102u, 154u, 202u, 254u, 363u, 514u, 1001u, 1022u, 2310u, 2368u, 3003u, 4199u,
-          4998u, 8198u,
+          66u, 78u, 102u, 154u, 190u, 202u, 234u, 250u, 252u, 254u, 363u, 514u, 1001u, 1022u, 2310u,
+          2368u, 3003u, 4199u, 4998u, 8198u,
           // a large prime once with a cofactor: 2, 3, 6, 10, and 26 and 105,
           // whose DFTs are mixed-radix transforms
           4106u, 1542u, 2571u, 6010u, 6159u, 2054u, 4305u,

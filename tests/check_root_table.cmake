@@ -1,11 +1,12 @@
-# Runs the generator of the constant roots (GENERATOR, with PYTHON) and
-# compares its output with the table checked in (TABLE).
-execute_process(COMMAND ${PYTHON} ${GENERATOR} OUTPUT_VARIABLE generated RESULT_VARIABLE rc)
+# Runs the generator of the constant roots (GENERATOR, with PYTHON and
+# ARGUMENTS) and compares its output with the table checked in (TABLE).
+execute_process(COMMAND ${PYTHON} ${GENERATOR} ${ARGUMENTS} OUTPUT_VARIABLE generated
+                RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${GENERATOR} failed")
 endif()
 file(READ ${TABLE} checked_in)
 if(NOT generated STREQUAL checked_in)
-  message(FATAL_ERROR "${TABLE} differs from what ${GENERATOR} writes: regenerate it with\n"
-                      "  python3 scripts/root_table.py > src/root_table.inc")
+  message(FATAL_ERROR "${TABLE} differs from what ${GENERATOR} ${ARGUMENTS} writes: "
+                      "regenerate it with\n  python3 scripts/root_table.py ${ARGUMENTS} > ${TABLE}")
 endif()

@@ -36,7 +36,7 @@ void* run(void* arg) {
 
 TEST(ComputeSpectrum, RunsOnAThreadWithASmallStack) {
     std::vector<std::vector<double>> signals;
-    for (std::size_t n : {1u, 1000u, 4099u, 65536u, 177147u, 1u << 20, 1000003u})
+    for (std::size_t n : {1u, 74u, 1000u, 4099u, 65536u, 177147u, 1u << 20, 1000003u})
         signals.push_back(random_signal(n, 61));
     Work work{&signals, {}};
     work.results.reserve(signals.size());

@@ -192,7 +192,10 @@ struct BinKernel {
             bins<Mode::zeros>(half, nos, rate_step, spectrum, frequency);
     }
 
-    template <Mode mode, bool split = false>
+    // With padded, half is readable W - 1 bins past nos/2 and nos >= 2W, so
+    // that the last block of the low bins is stored whole: what it writes
+    // above nos/2 the mirror images overwrite.
+    template <Mode mode, bool split = false, bool padded = false>
     static void bins(const Complex* half, std::uint32_t nos, double rate_step, double* spectrum,
                      double* frequency) {
         const V step = S::set1(rate_step);
@@ -209,7 +212,11 @@ struct BinKernel {
             const Scale sc = i == 0 ? select(S::eq(k, S::zero()), dc_scale, scale) : scale;
             low_block<mode, split>(half + i, k, sc, step, spectrum + i, frequency + i);
         }
-        if (i < low) {
+        if (padded && i < low) {
+            const Scale sc = i == 0 ? select(S::eq(k, S::zero()), dc_scale, scale) : scale;
+            low_block<mode, split>(half + i, k, sc, step, spectrum + i, frequency + i);
+            i = low;
+        } else if (i < low) {
             Complex in[W] = {};
             double s[W], f[W];
             std::memcpy(in, half + i, (low - i) * sizeof(Complex));
@@ -361,9 +368,20 @@ struct BinKernel {
         S::store(frequency + t, S::mul(step, bin.t));
     }
 
+    // Short lengths unpack their bins into a half spectrum of their own
+    // first: the pairs would not fill the blocks, and one vector per bin
+    // or two would cost more than the unpacking does. That half spectrum
+    // holds all that z and roots do before any output is written, so it
+    // serves wherever they lie; it writes both outputs whole.
+    static constexpr std::uint32_t kUnpackedMax = 4 * W;
+
     template <Mode mode, Out out, bool split = false>
     static void packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos,
                             double rate_step, double* spectrum, double* frequency) {
+        if constexpr (out != Out::spectrum) {
+            if (nos >= 2 * W && nos <= kUnpackedMax)
+                return unpacked_bins<mode, split>(z, roots, nos, rate_step, spectrum, frequency);
+        }
         const std::uint32_t m = nos / 2;
         const V step = S::set1(rate_step);
         const Scale scale = scale_of(1.0, nos);
@@ -462,6 +480,27 @@ struct BinKernel {
             if (m % 2 == 0) spectrum[nos - m / 2] = mirror(spectrum[m / 2]);
             mirror_upper<mode, false>(nos - h, nos, rate_step, spectrum, nullptr);
         }
+    }
+
+    // X[k] and X[m - k] for k <= m/2 from the formula above packed_bins
+    // (z[m] is z[0]), then the bins from them.
+    template <Mode mode, bool split>
+    static void unpacked_bins(const Complex* z, const Complex* roots, std::uint32_t nos,
+                              double rate_step, double* spectrum, double* frequency) {
+        const std::uint32_t m = nos / 2;
+        Complex half[kUnpackedMax / 2 + W];
+        half[0] = {z[0].re + z[0].im, 0.0};
+        half[m] = {z[0].re - z[0].im, 0.0};
+        for (std::uint32_t k = 1; 2 * k <= m; ++k) {
+            const Complex a = z[k], b = z[m - k], w = roots[k];
+            const double sr = a.re + b.re, di = a.im - b.im;
+            const double dr = a.re - b.re, si = a.im + b.im;
+            const double pr = w.re * dr - w.im * si, pi = w.re * si + w.im * dr;
+            half[k] = {0.5 * (sr + pi), 0.5 * (di - pr)};
+            half[m - k] = {0.5 * (sr - pi), -0.5 * (di + pr)};
+        }
+        for (std::uint32_t k = m + 1; k < m + W; ++k) half[k] = {};
+        bins<mode, split, true>(half, nos, rate_step, spectrum, frequency);
     }
 
     // value() of one bin.

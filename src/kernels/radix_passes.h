@@ -16,6 +16,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "complex.h"
 #include "cost_model.h"
 #include "kernels/one_complex.h"
 #include "mixed_plan.h"
@@ -320,7 +321,7 @@ template <class S, int R>
 TARVEX_KERNEL void columns_fixed(const double* in, double* out, std::size_t j0, std::size_t j1,
                                  std::size_t l, std::size_t s, const double* circle,
                                  const double* roots) {
-    using N1 = typename S::Narrow;
+    using N1 = typename OneComplex<S>::type;
     std::size_t k = 0;
     for (; k + S::complexes <= l; k += S::complexes)
         column_fixed<S, R>(in, out, k, j0, j1, l, s, circle, roots);
@@ -402,7 +403,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     constexpr std::size_t r = R;
     const std::size_t l = st.l, s = n / r, m = s / l;
     const double* roots = tw + st.roots;
-    const double* t = tw + st.tw;
+    const double* t = st.fixed != nullptr ? st.fixed : tw + st.tw;
     if (l == 1) {
         if (classes > 1) return first_pass_by_classes<S, R>(in, out, n, classes, roots);
         // A first pass's outputs leave a vector one complex number at a time.
@@ -415,7 +416,11 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         firsts<S, R>(in, out, 0, m, s, roots);
         return;
     }
-    // Only powers of two have constant roots (mixed_plan).
+    // Short even lengths have the whole circle as constants (mixed_plan):
+    // the passes of radix 2, 4 and 8 read every W^(qk) from it; the others
+    // read W^k, k < l, and make the rest as columns does, since the arrays
+    // of the circle's twiddles would add to their frames beside those of
+    // columns (instrumented builds then outgrow a small thread's stack).
     if constexpr (R == 2 || R == 4 || R == 8) {
         if (st.fixed != nullptr) {
             if (n <= kL1Points) {
@@ -439,9 +444,111 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, 0, j, j + 1, l, s, t, roots);
 }
 
-// Calls f(std::integral_constant<int, radix>{}) for each radix a plan can
-// hold (factorise never plans another), so that each pass is compiled for
-// its radix.
+// A length-r DFT in place for an odd prime r up to kMaxGenericRadix, known
+// only when the pass runs: the sums of dft_odd, in loops. cs holds cos and
+// sin of 2 pi t / r for t < r, interleaved.
+template <class T>
+void dft_generic(typename T::V* x, std::size_t r, const double* cs) {
+    using V = typename T::V;
+    const std::size_t h = (r - 1) / 2;
+    V sum[kMaxGenericRadix / 2], dif[kMaxGenericRadix / 2];
+    const V x0 = x[0];
+    V y0 = x0;
+    for (std::size_t q = 1; q <= h; ++q) {
+        sum[q - 1] = T::add(x[q], x[r - q]);
+        dif[q - 1] = T::sub(x[q], x[r - q]);
+        y0 = T::add(y0, sum[q - 1]);
+    }
+    for (std::size_t p = 1; p <= h; ++p) {
+        V re = x0, im = T::zero();
+        std::size_t t = 0;
+        for (std::size_t q = 1; q <= h; ++q) {
+            t += p;
+            if (t >= r) t -= r;
+            re = T::add_scaled(re, sum[q - 1], cs[2 * t]);
+            im = T::add_scaled(im, dif[q - 1], cs[2 * t + 1]);
+        }
+        const V u = T::mul_neg_i(im);
+        x[p] = T::add(re, u);
+        x[r - p] = T::sub(re, u);
+    }
+    x[0] = y0;
+}
+
+// One pass of such a radix: the steps of run_pass, with r a variable. A
+// later pass makes each column's twiddles as column_twiddles does.
+template <class T>
+void generic_first(const double* in, double* out, std::size_t j, std::size_t s, std::size_t r,
+                   const double* roots) {
+    typename T::V x[kMaxGenericRadix];
+    x[0] = T::load(in + 2 * j);
+    for (std::size_t q = 1; q < r; ++q) x[q] = T::load(in + 2 * (j + q * s));
+    dft_generic<T>(x, r, roots);
+    for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
+}
+
+// The butterfly of column k, group j, whose W^k is w; its twiddles are made
+// here as column_twiddles makes them, a few products against the r^2 / 2 of
+// the butterfly itself.
+template <class T>
+void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t j, std::size_t l,
+                       std::size_t s, std::size_t r, typename T::V w, const double* roots) {
+    using V = typename T::V;
+    V wr[kMaxGenericRadix], wi[kMaxGenericRadix], x[kMaxGenericRadix];
+    wr[1] = T::dup_re(w);
+    wi[1] = T::dup_im_signed(w);
+    for (std::size_t q = 2; q < r; ++q) {
+        const std::size_t a = q / 2, b = q - q / 2;
+        wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
+        wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
+    }
+    const double* src = in + 2 * (k + l * j);
+    x[0] = T::load(src);
+    for (std::size_t q = 1; q < r; ++q) {
+        const V v = T::load(src + 2 * q * s);
+        x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
+    }
+    dft_generic<T>(x, r, roots);
+    double* dst = out + 2 * (k + l * r * j);
+    for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * p * l, x[p]);
+}
+
+template <class S>
+void run_generic_pass(const Stage& st, const double* tw, const double* in, double* out,
+                      std::size_t n) {
+    using N1 = typename OneComplex<S>::type;
+    constexpr std::size_t w = S::complexes;
+    const std::size_t r = st.radix, l = st.l, s = n / r, m = s / l;
+    const double* roots = tw + st.roots;
+    if (l == 1) {
+        std::size_t j = 0;
+        for (; j + w <= m; j += w) generic_first<S>(in, out, j, s, r, roots);
+        for (; j < m; ++j) generic_first<N1>(in, out, j, s, r, roots);
+        return;
+    }
+    // W^k of column k: from the fine and coarse tables of a long pass, or
+    // from the full table.
+    const auto twiddle = [&](std::size_t k) -> Complex {
+        const double* t = st.fixed != nullptr ? st.fixed : tw + st.tw;
+        if (st.fine == 0) return {t[2 * k], t[2 * k + 1]};
+        const std::size_t f = k % st.fine, c = k / st.fine;
+        const double* co = tw + st.coarse;
+        const double ar = t[2 * f], ai = t[2 * f + 1], br = co[2 * c], bi = co[2 * c + 1];
+        return {ar * br - ai * bi, ar * bi + ai * br};
+    };
+    // Group by group, in the order of memory.
+    for (std::size_t j = 0; j < m; ++j) {
+        for (std::size_t k = 0; k < l; ++k) {
+            const Complex c = twiddle(k);
+            const double pair[2] = {c.re, c.im};
+            generic_butterfly<N1>(in, out, k, j, l, s, r, N1::load(pair), roots);
+        }
+    }
+}
+
+// Calls f(std::integral_constant<int, radix>{}) for each radix up to
+// kMaxRadix a plan can hold, so that each pass is compiled for its radix;
+// the primes above it have run_generic_pass.
 template <class F>
 TARVEX_KERNEL void with_radix(std::uint32_t radix, F&& f) {
     switch (radix) {
@@ -473,6 +580,10 @@ TARVEX_KERNEL void with_radix(std::uint32_t radix, F&& f) {
             return f(std::integral_constant<int, 19>{});
         case 23:
             return f(std::integral_constant<int, 23>{});
+        case 29:
+            return f(std::integral_constant<int, 29>{});
+        case 31:
+            return f(std::integral_constant<int, 31>{});
         default:
             return;
     }
@@ -487,9 +598,13 @@ double* run_stages(const MixedPlan& plan, int first, int last, const double* tw,
     double* dst = in == a ? b : a;
     for (int i = first; i < last; ++i) {
         const Stage& st = plan.stage[i];
-        with_radix(st.radix, [&](auto r) {
-            run_pass<S, decltype(r)::value>(st, tw, src, dst, n, plan.classes);
-        });
+        if (st.radix > kMaxRadix) {
+            run_generic_pass<S>(st, tw, src, dst, n);
+        } else {
+            with_radix(st.radix, [&](auto r) {
+                run_pass<S, decltype(r)::value>(st, tw, src, dst, n, plan.classes);
+            });
+        }
         src = dst;
         dst = dst == a ? b : a;
     }

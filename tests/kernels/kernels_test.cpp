@@ -143,41 +143,75 @@ bool rounded_from(double v, long double x) {
 
 // The constant roots: the whole circle, correctly rounded, the same bits as
 // the table of twice the length holds at every other index, and there only
-// for the powers of two from 8 to the largest.
-TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortPowersOfTwo) {
+// for the powers of two from 8 to the largest and the even lengths from 6 to
+// the largest short one.
+TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortLengths) {
     TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
     const long double pi = 3.141592653589793238462643383279502884L;
-    for (std::size_t n = 8; n <= tarvex::kFixedRootsMax; n *= 2) {
+    const auto tabled = [](std::size_t n) {
+        return n >= 6 && n % 2 == 0 &&
+               (n <= tarvex::kShortRootsMax || (n <= tarvex::kFixedRootsMax && (n & (n - 1)) == 0));
+    };
+    for (std::size_t n = 6; n <= tarvex::kFixedRootsMax; n += 2) {
+        if (!tabled(n)) continue;
         const double* t = tarvex::fixed_roots(n);
         ASSERT_NE(t, nullptr) << n;
         for (std::size_t i = 0; i < n; ++i) {
-            // Quarter turns past the first quadrant; in it, past the first
-            // octant, from the angle left to pi/2, where the long double
-            // functions stay accurate: cos a = sin(pi/2 - a).
-            const std::size_t quarter = i > n / 4 ? i / (n / 4) : 0, k = i - quarter * (n / 4);
-            const bool back = 8 * k > n;
-            const std::size_t j = back ? n / 4 - k : k;
+            // Quarter turns past the first quadrant where 4 divides n, half
+            // turns and cos(pi - a) = -cos a where it does not; in the first
+            // quadrant, past the first octant, from the angle left to pi/2,
+            // where the long double functions stay accurate.
+            const bool fours = n % 4 == 0;
+            const std::size_t part = fours ? n / 4 : n / 2;
+            const std::size_t turns = fours && i <= part ? 0 : i / part, k = i - turns * part;
+            const bool back = fours ? 8 * k > n : 4 * k > n;
+            const std::size_t j = back ? part - k : k;
             const long double a =
                 2 * pi * static_cast<long double>(j) / static_cast<long double>(n);
-            long double re = back ? std::sin(a) : std::cos(a);
-            long double im = -(back ? std::cos(a) : std::sin(a));
-            for (std::size_t turn = 0; turn < quarter; ++turn) {  // times -i
+            long double re = std::cos(a), im = -std::sin(a);
+            if (back && fours) {  // cos a = sin(pi/2 - a), sin a = cos(pi/2 - a)
+                const long double c = re;
+                re = -im;
+                im = -c;
+            } else if (back) {  // cos a = -cos(pi - a)
+                re = -re;
+            }
+            for (std::size_t turn = 0; turn < turns; ++turn) {
                 const long double was = re;
-                re = im;
-                im = -was;
+                re = fours ? im : -re;  // times -i, or times -1
+                im = fours ? -was : -im;
             }
             ASSERT_TRUE(rounded_from(t[2 * i], re) && rounded_from(t[2 * i + 1], im))
                 << "n=" << n << " i=" << i;
         }
-        if (2 * n > tarvex::kFixedRootsMax) continue;
+        if (!tabled(2 * n)) continue;
         const double* twice = tarvex::fixed_roots(2 * n);
         for (std::size_t k = 0; k < n; ++k)
             ASSERT_TRUE(same_bits(t[2 * k], twice[4 * k]) &&
                         same_bits(t[2 * k + 1], twice[4 * k + 1]))
                 << "n=" << n << " k=" << k;
     }
-    for (std::size_t n : {0u, 1u, 2u, 4u, 12u, 1000u, 4097u, 8192u})
+    for (std::size_t n : {0u, 1u, 2u, 4u, 15u, 258u, 1000u, 4097u, 8192u})
         EXPECT_EQ(tarvex::fixed_roots(n), nullptr) << n;
+}
+
+// The radices' own roots: cos and sin of 2 pi t / r, correctly rounded, for
+// the radices that read them and no other.
+TEST(RadixRoots, CorrectlyRoundedForTheOddRadicesAbove7) {
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (std::size_t r : {9u, 11u, 13u, 17u, 19u, 23u, 29u, 31u}) {
+        const double* t = tarvex::radix_roots(r);
+        ASSERT_NE(t, nullptr) << r;
+        for (std::size_t q = 0; q < r; ++q) {
+            const long double a =
+                2 * pi * static_cast<long double>(q) / static_cast<long double>(r);
+            ASSERT_TRUE(rounded_from(t[2 * q], std::cos(a)) &&
+                        rounded_from(t[2 * q + 1], std::sin(a)))
+                << "r=" << r << " t=" << q;
+        }
+    }
+    for (std::size_t r : {0u, 3u, 7u, 15u, 21u, 37u})
+        EXPECT_EQ(tarvex::radix_roots(r), nullptr) << r;
 }
 
 // ---- the per-bin pass ----
