@@ -1,0 +1,161 @@
+// The roots of unity, computed on every kernel set this processor runs, and
+// the constant tables of them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "kernel_paths.h"
+#include "root_table.h"
+#include "under_valgrind.h"
+
+namespace {
+
+// ---- roots of unity ----
+
+// |w[k] - e^(-2 pi i k / n)| per component, in units of 2^-52, against long
+// double with the angle reduced exactly in integers.
+double worst_root_error(std::size_t n, const std::vector<Complex>& w) {
+    const long double pi = 3.141592653589793238462643383279502884L;
+    double worst = 0;
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        const std::uint64_t m = static_cast<std::uint64_t>(k) % n;
+        // The angle, folded to (-pi, pi] so the long double functions stay accurate.
+        const std::uint64_t folded = 2 * m <= n ? m : n - m;
+        const long double a =
+            2 * pi * static_cast<long double>(folded) / static_cast<long double>(n);
+        const long double re = std::cos(a), im = 2 * m <= n ? -std::sin(a) : std::sin(a);
+        const long double e = std::fmax(std::fabs(re - w[k].re), std::fabs(im - w[k].im));
+        const double ulps = static_cast<double>(e / 0x1p-52L);
+        if (!(ulps <= worst)) worst = ulps;  // NaN sticks
+    }
+    return worst;
+}
+
+TEST(UnitRoots, AccurateForEveryLengthAndPath) {
+    TARVEX_SKIP_UNDER_VALGRIND("fused multiply-add rounding");
+    struct Case {
+        std::size_t n, count;
+    };
+    // clang-format off
+    const Case cases[] = {{1, 3}, {2, 5}, {3, 3}, {4, 4}, {5, 12}, {7, 7}, {8, 8}, {12, 30},
+                          {16, 16}, {17, 40}, {100, 100}, {255, 255}, {512, 256}, {512, 512},
+                          {1000, 1000}, {4099, 4099}, {65536, 65536}, {65537, 65537},
+                          {1000003, 1000003}, {1u << 20, 1u << 20},
+                          // Near the top of 32 bits: 8k overflows 32 bits, not the reduction.
+                          {4294967291u, 70000}};
+    // clang-format on
+    for (const Path& p : paths()) {
+        for (const Case& c : cases) {
+            std::vector<Complex> w(c.count);
+            p.unit_roots(c.n, c.count, w.data());
+            const double worst = worst_root_error(c.n, w);
+            EXPECT_TRUE(worst <= 1.0) << p.name << " n=" << c.n << ": " << worst;
+        }
+    }
+}
+
+TEST(UnitRoots, SameBitsWhateverTheCountAndRepeatPastN) {
+    TARVEX_SKIP_UNDER_VALGRIND("fused multiply-add rounding");
+    for (const Path& p : paths()) {
+        for (std::size_t n : {6u, 40u, 512u, 1000u, 65537u}) {
+            std::vector<Complex> all(3 * n + 5), some(n / 3 + 1);
+            p.unit_roots(n, all.size(), all.data());
+            p.unit_roots(n, some.size(), some.data());
+            for (std::size_t k = 0; k < some.size(); ++k)
+                ASSERT_TRUE(same_bits(some[k].re, all[k].re) && same_bits(some[k].im, all[k].im))
+                    << p.name << " n=" << n << " k=" << k;
+            for (std::size_t k = n; k < all.size(); ++k)
+                ASSERT_TRUE(same_bits(all[k].re, all[k - n].re) &&
+                            same_bits(all[k].im, all[k - n].im))
+                    << p.name << " n=" << n << " k=" << k;
+        }
+    }
+}
+
+// Whether v is the double nearest to x, a long double whose own error, about
+// a hundredth of an ulp of v, is allowed for; a value one ulp off is not
+// (an exact zero may be off by as much as x is).
+bool rounded_from(double v, long double x) {
+    const long double half_ulp =
+        (std::nextafter(std::fabs(v), kInf) - std::fabs(v)) / 2.0L * (1 + 1.0L / 32);
+    return std::fabs(x - v) <= std::fmax(half_ulp, 0x1p-60L);
+}
+
+// The constant roots: the whole circle, correctly rounded, the same bits as
+// the table of twice the length holds at every other index, and there only
+// for the powers of two from 8 to the largest and the even lengths from 6 to
+// the largest short one.
+TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortLengths) {
+    TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
+    const long double pi = 3.141592653589793238462643383279502884L;
+    const auto tabled = [](std::size_t n) {
+        return n >= 6 && n % 2 == 0 &&
+               (n <= tarvex::kShortRootsMax || (n <= tarvex::kFixedRootsMax && (n & (n - 1)) == 0));
+    };
+    for (std::size_t n = 6; n <= tarvex::kFixedRootsMax; n += 2) {
+        if (!tabled(n)) continue;
+        const double* t = tarvex::fixed_roots(n);
+        ASSERT_NE(t, nullptr) << n;
+        for (std::size_t i = 0; i < n; ++i) {
+            // Quarter turns past the first quadrant where 4 divides n, half
+            // turns and cos(pi - a) = -cos a where it does not; in the first
+            // quadrant, past the first octant, from the angle left to pi/2,
+            // where the long double functions stay accurate.
+            const bool fours = n % 4 == 0;
+            const std::size_t part = fours ? n / 4 : n / 2;
+            const std::size_t turns = fours && i <= part ? 0 : i / part, k = i - turns * part;
+            const bool back = fours ? 8 * k > n : 4 * k > n;
+            const std::size_t j = back ? part - k : k;
+            const long double a =
+                2 * pi * static_cast<long double>(j) / static_cast<long double>(n);
+            long double re = std::cos(a), im = -std::sin(a);
+            if (back && fours) {  // cos a = sin(pi/2 - a), sin a = cos(pi/2 - a)
+                const long double c = re;
+                re = -im;
+                im = -c;
+            } else if (back) {  // cos a = -cos(pi - a)
+                re = -re;
+            }
+            for (std::size_t turn = 0; turn < turns; ++turn) {
+                const long double was = re;
+                re = fours ? im : -re;  // times -i, or times -1
+                im = fours ? -was : -im;
+            }
+            ASSERT_TRUE(rounded_from(t[2 * i], re) && rounded_from(t[2 * i + 1], im))
+                << "n=" << n << " i=" << i;
+        }
+        if (!tabled(2 * n)) continue;
+        const double* twice = tarvex::fixed_roots(2 * n);
+        for (std::size_t k = 0; k < n; ++k)
+            ASSERT_TRUE(same_bits(t[2 * k], twice[4 * k]) &&
+                        same_bits(t[2 * k + 1], twice[4 * k + 1]))
+                << "n=" << n << " k=" << k;
+    }
+    for (std::size_t n : {0u, 1u, 2u, 4u, 15u, 258u, 1000u, 4097u, 8192u})
+        EXPECT_EQ(tarvex::fixed_roots(n), nullptr) << n;
+}
+
+// The radices' own roots: cos and sin of 2 pi t / r, correctly rounded, for
+// the radices that read them and no other.
+TEST(RadixRoots, CorrectlyRoundedForTheOddRadicesAbove7) {
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (std::size_t r : {9u, 11u, 13u, 17u, 19u, 23u, 29u, 31u}) {
+        const double* t = tarvex::radix_roots(r);
+        ASSERT_NE(t, nullptr) << r;
+        for (std::size_t q = 0; q < r; ++q) {
+            const long double a =
+                2 * pi * static_cast<long double>(q) / static_cast<long double>(r);
+            ASSERT_TRUE(rounded_from(t[2 * q], std::cos(a)) &&
+                        rounded_from(t[2 * q + 1], std::sin(a)))
+                << "r=" << r << " t=" << q;
+        }
+    }
+    for (std::size_t r : {0u, 3u, 7u, 15u, 21u, 37u})
+        EXPECT_EQ(tarvex::radix_roots(r), nullptr) << r;
+}
+
+}  // namespace
