@@ -142,6 +142,7 @@ TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortLengths) {
 // The radices' own roots: cos and sin of 2 pi t / r, correctly rounded, for
 // the radices that read them and no other.
 TEST(RadixRoots, CorrectlyRoundedForTheOddRadicesAbove7) {
+    TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
     const long double pi = 3.141592653589793238462643383279502884L;
     for (std::size_t r : {9u, 11u, 13u, 17u, 19u, 23u, 29u, 31u}) {
         const double* t = tarvex::radix_roots(r);
