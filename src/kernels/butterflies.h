@@ -79,13 +79,16 @@ TARVEX_KERNEL void dft8(typename S::V* x) {
 // Length-r DFT for odd r, from the symmetric and antisymmetric sums of
 // x[q] and x[r-q]: y[p] = x0 + sum cos(2 pi pq/r) (x[q] + x[r-q])
 //                          - i sum sin(2 pi pq/r) (x[q] - x[r-q]).
-// cs holds cos and sin of 2 pi t / R for t < R, interleaved.
+// cs holds cos and sin of 2 pi t / r for t < r, interleaved. R is r when it
+// is known at compile time, or 0 for an r up to kMaxGenericRadix known only
+// when the pass runs, given as r.
 template <class S, int R>
-TARVEX_KERNEL void dft_odd(typename S::V* x, const double* cs) {
+TARVEX_KERNEL void dft_odd(typename S::V* x, const double* cs, std::size_t r = R) {
     using V = typename S::V;
-    constexpr std::size_t n = R;
-    constexpr std::size_t h = (n - 1) / 2;
-    V sum[h], dif[h];
+    const std::size_t n = R != 0 ? R : r;
+    const std::size_t h = (n - 1) / 2;
+    constexpr std::size_t kHalves = R != 0 ? (R - 1) / 2 : kMaxGenericRadix / 2;
+    V sum[kHalves], dif[kHalves];
     const V x0 = x[0];
     V y0 = x0;
     for (std::size_t q = 1; q <= h; ++q) {

@@ -86,11 +86,14 @@ void first_pass_by_classes(const double* in, double* out, std::size_t n, std::si
 // three products deep, with each root split as (re, re) and (-im, im), where
 // products need no shuffles. A table r - 1 times smaller is cheaper to make
 // than these few multiplications.
+// R is the radix, or 0 for one known only when the pass runs, given as r.
 template <class T, int R>
-TARVEX_KERNEL void column_twiddles(typename T::V w, typename T::V* wr, typename T::V* wi) {
+TARVEX_KERNEL void column_twiddles(typename T::V w, typename T::V* wr, typename T::V* wi,
+                                   std::size_t r = R) {
     wr[1] = T::dup_re(w);
     wi[1] = T::dup_im_signed(w);
-    for (std::size_t q = 2; q < static_cast<std::size_t>(R); ++q) {
+    const std::size_t radix = R != 0 ? R : r;
+    for (std::size_t q = 2; q < radix; ++q) {
         const std::size_t a = q / 2, b = q - q / 2;
         wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
         wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
@@ -271,71 +274,41 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, 0, j, j + 1, l, s, t, roots);
 }
 
-// A length-r DFT in place for an odd prime r up to kMaxGenericRadix, known
-// only when the pass runs: the sums of dft_odd, in loops. cs holds cos and
-// sin of 2 pi t / r for t < r, interleaved.
+// One pass of an odd prime radix r up to kMaxGenericRadix, known only when
+// the pass runs: the steps of run_pass, with r a variable, and dft_odd and
+// column_twiddles in their run-time form. The DFT is left to the compiler to
+// inline or call: forced into every butterfly, its loops cost short lengths
+// about a sixth more.
 template <class T>
-void dft_generic(typename T::V* x, std::size_t r, const double* cs) {
-    using V = typename T::V;
-    const std::size_t h = (r - 1) / 2;
-    V sum[kMaxGenericRadix / 2], dif[kMaxGenericRadix / 2];
-    const V x0 = x[0];
-    V y0 = x0;
-    for (std::size_t q = 1; q <= h; ++q) {
-        sum[q - 1] = T::add(x[q], x[r - q]);
-        dif[q - 1] = T::sub(x[q], x[r - q]);
-        y0 = T::add(y0, sum[q - 1]);
-    }
-    for (std::size_t p = 1; p <= h; ++p) {
-        V re = x0, im = T::zero();
-        std::size_t t = 0;
-        for (std::size_t q = 1; q <= h; ++q) {
-            t += p;
-            if (t >= r) t -= r;
-            re = T::add_scaled(re, sum[q - 1], cs[2 * t]);
-            im = T::add_scaled(im, dif[q - 1], cs[2 * t + 1]);
-        }
-        const V u = T::mul_neg_i(im);
-        x[p] = T::add(re, u);
-        x[r - p] = T::sub(re, u);
-    }
-    x[0] = y0;
+void dft_runtime(typename T::V* x, const double* cs, std::size_t r) {
+    dft_odd<T, 0>(x, cs, r);
 }
 
-// One pass of such a radix: the steps of run_pass, with r a variable. A
-// later pass makes each column's twiddles as column_twiddles does.
 template <class T>
 void generic_first(const double* in, double* out, std::size_t j, std::size_t s, std::size_t r,
                    const double* roots) {
     typename T::V x[kMaxGenericRadix];
     x[0] = T::load(in + 2 * j);
     for (std::size_t q = 1; q < r; ++q) x[q] = T::load(in + 2 * (j + q * s));
-    dft_generic<T>(x, r, roots);
+    dft_runtime<T>(x, roots, r);
     for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
-// The butterfly of column k, group j, whose W^k is w; its twiddles are made
-// here as column_twiddles makes them, a few products against the r^2 / 2 of
-// the butterfly itself.
+// The butterfly of column k, group j, whose W^k is w; column_twiddles makes
+// its twiddles here, a few products against the r^2 / 2 of the butterfly.
 template <class T>
 void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t j, std::size_t l,
                        std::size_t s, std::size_t r, typename T::V w, const double* roots) {
     using V = typename T::V;
     V wr[kMaxGenericRadix], wi[kMaxGenericRadix], x[kMaxGenericRadix];
-    wr[1] = T::dup_re(w);
-    wi[1] = T::dup_im_signed(w);
-    for (std::size_t q = 2; q < r; ++q) {
-        const std::size_t a = q / 2, b = q - q / 2;
-        wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
-        wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
-    }
+    column_twiddles<T, 0>(w, wr, wi, r);
     const double* src = in + 2 * (k + l * j);
     x[0] = T::load(src);
     for (std::size_t q = 1; q < r; ++q) {
         const V v = T::load(src + 2 * q * s);
         x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
     }
-    dft_generic<T>(x, r, roots);
+    dft_runtime<T>(x, roots, r);
     double* dst = out + 2 * (k + l * r * j);
     for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * p * l, x[p]);
 }
