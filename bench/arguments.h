@@ -2,6 +2,8 @@
 #ifndef TARVEX_BENCH_ARGUMENTS_H
 #define TARVEX_BENCH_ARGUMENTS_H
 
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,18 @@ inline std::vector<std::string> split(const char* text) {
         }
     }
     return parts;
+}
+
+// text as a decimal count of at most max into out; false, with out as it
+// was, for anything else (a sign, a null text, trailing characters).
+inline bool parse_count(const char* text, unsigned long long max, unsigned long long& out) {
+    if (text == nullptr || text[0] == '-') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v > max) return false;
+    out = v;
+    return true;
 }
 
 }  // namespace bench

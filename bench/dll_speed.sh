@@ -49,15 +49,7 @@ cmake --build build/speed-windows -j "$jobs" >/dev/null
 # Wine sees the Linux file system as drive Z:.
 if [ -n "$dll" ]; then dll="Z:$dll"; else dll=tarvex.dll; fi
 
-export WINEPREFIX="$PWD/build/speed-windows/wineprefix"
-wine=(cmake/wine-run.sh "$WINEPREFIX")
-wineserver --kill 2>/dev/null || true
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "${wine[@]}" wineboot --init
-  wineserver --wait
-fi
-wineserver --persistent
-trap 'wineserver --kill || true' EXIT
+. scripts/wine-server.sh "$PWD/build/speed-windows/wineprefix"
 
 # One length at a time, the two sides back to back, so that both meet the
 # same load on the machine.

@@ -83,15 +83,6 @@ void usage(std::FILE* to) {
         to);
 }
 
-bool parse_count(const char* text, unsigned long long max, unsigned long long& out) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v > max || text[0] == '-') return false;
-    out = v;
-    return true;
-}
-
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -112,7 +103,7 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (arg == "--sizes" && value != nullptr) {
             o.sizes.clear();
             for (const std::string& s : bench::split(value)) {
-                if (!parse_count(s.c_str(), INT32_MAX, v) || v == 0) return false;
+                if (!bench::parse_count(s.c_str(), INT32_MAX, v) || v == 0) return false;
                 o.sizes.push_back(static_cast<uint32_t>(v));
             }
             if (o.sizes.empty()) return false;
@@ -130,15 +121,15 @@ bool parse(int argc, char** argv, Options& o) {
             if (o.modes.empty()) return false;
             ++i;
         } else if (arg == "--batches" && value != nullptr) {
-            if (!parse_count(value, 100000, v) || v == 0) return false;
+            if (!bench::parse_count(value, 100000, v) || v == 0) return false;
             o.batches = static_cast<int>(v);
             ++i;
         } else if (arg == "--batch-ms" && value != nullptr) {
-            if (!parse_count(value, 100000, v) || v == 0) return false;
+            if (!bench::parse_count(value, 100000, v) || v == 0) return false;
             o.batch_seconds = static_cast<double>(v) / 1000.0;
             ++i;
         } else if (arg == "--removed" && value != nullptr) {
-            if (!parse_count(value, 1u << 20, v)) return false;
+            if (!bench::parse_count(value, 1u << 20, v)) return false;
             o.removed = static_cast<uint32_t>(v);
             ++i;
         } else {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "alternate.h"
+#include "arguments.h"
 #include "fftw_jobs.h"
 #include "tarvex.h"
 
@@ -75,16 +76,6 @@ void usage(std::FILE* to) {
         to);
 }
 
-bool parse_number(const char* text, unsigned long long max, unsigned long long& out) {
-    char* end = nullptr;
-    errno = 0;
-    if (text == nullptr || text[0] == '-') return false;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v > max) return false;
-    out = v;
-    return true;
-}
-
 bool parse(int argc, char** argv, Options& o) {
     o.quick = std::strcmp(argv[1], "--sweep-quick") == 0;
     if (o.quick) {
@@ -108,24 +99,24 @@ bool parse(int argc, char** argv, Options& o) {
             const char* dash = std::strchr(value, '-');
             if (dash == nullptr) return false;
             const std::string a(value, dash);
-            if (!parse_number(a.c_str(), INT32_MAX, v) || !parse_number(dash + 1, INT32_MAX, w) ||
+            if (!parse_count(a.c_str(), INT32_MAX, v) || !parse_count(dash + 1, INT32_MAX, w) ||
                 v == 0 || w < v)
                 return false;
             o.from = static_cast<uint32_t>(v);
             o.to = static_cast<uint32_t>(w);
-        } else if (arg == "--step" && parse_number(value, INT32_MAX, v) && v > 0) {
+        } else if (arg == "--step" && parse_count(value, INT32_MAX, v) && v > 0) {
             o.step = static_cast<uint32_t>(v);
-        } else if (arg == "--random" && parse_number(value, 100000, v)) {
+        } else if (arg == "--random" && parse_count(value, 100000, v)) {
             o.random = static_cast<int>(v);
-        } else if (arg == "--max" && parse_number(value, INT32_MAX, v) && v > 0) {
+        } else if (arg == "--max" && parse_count(value, INT32_MAX, v) && v > 0) {
             o.max = static_cast<uint32_t>(v);
-        } else if (arg == "--seed" && parse_number(value, UINT64_MAX, v)) {
+        } else if (arg == "--seed" && parse_count(value, UINT64_MAX, v)) {
             o.seed = v;
-        } else if (arg == "--batches" && parse_number(value, 100000, v) && v > 0) {
+        } else if (arg == "--batches" && parse_count(value, 100000, v) && v > 0) {
             o.batches = static_cast<int>(v);
-        } else if (arg == "--batch-us" && parse_number(value, 100000000, v) && v > 0) {
+        } else if (arg == "--batch-us" && parse_count(value, 100000000, v) && v > 0) {
             o.batch_seconds = static_cast<double>(v) * 1e-6;
-        } else if (arg == "--plan-seconds" && parse_number(value, 3600, v) && v > 0) {
+        } else if (arg == "--plan-seconds" && parse_count(value, 3600, v) && v > 0) {
             o.plan_seconds = static_cast<double>(v);
         } else if (arg == "--csv") {
             o.csv = value;

@@ -1,29 +1,6 @@
 # Cross-builds the 64-bit Windows DLL with MinGW-w64 on Linux, and runs what it
 # builds (tests, discovery) under Wine.
 #   cmake --preset windows-x64    (or -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake)
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-# The posix thread model, so that portable tests may use std::thread; every
-# target links its runtime statically (see TarvexTargets), so no threading or
-# runtime DLL is needed beside the binaries.
 set(_tarvex_triple x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${_tarvex_triple}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${_tarvex_triple}-g++-posix)
-set(CMAKE_RC_COMPILER ${_tarvex_triple}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${_tarvex_triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Wine runs the Windows programs (tests, and their listing at ctest time),
-# with its prefix in the build folder.
-if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
-endif()
-
-# Programs link their runtime statically too, so Wine needs no MinGW DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
