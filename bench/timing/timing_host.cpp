@@ -4,7 +4,12 @@
 // for every length the best per-call time of each build, in microseconds:
 //
 //   tarvex_timing [--quick] [--sizes N,N,...] [--batches B] [--batch-ms T]
-//                 [--mode 0|1] LIBRARY...
+//                 [--mode 0|1] [--offset B] LIBRARY...
+//
+// The samples and each build's outputs start B bytes (a multiple of 8, default
+// 0) past a 64-byte boundary on both platforms alike: the allocators of the
+// two differ (Wine's 32-bit heap gives 8 mod 16, glibc's 16 mod 64), and
+// where the arrays start moves the time of every vector access.
 //
 // It builds for Linux and for Windows alike, so that the DLL under Wine and
 // the Linux library are timed by the same code (bench/dll_speed.sh).
@@ -60,10 +65,18 @@ std::vector<std::uint32_t> parse_sizes(const char* list) {
     return sizes;
 }
 
+// count doubles from offset bytes past a 64-byte boundary, inside store.
+double* placed(std::vector<double>& store, std::size_t count, unsigned offset) {
+    store.assign(count + 16, 0.0);
+    const auto at = reinterpret_cast<std::uintptr_t>(store.data());
+    const std::uintptr_t skip = (64 + offset - at % 64) % 64;
+    return store.data() + skip / sizeof(double);
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: tarvex_timing [--quick] [--sizes N,N,...] [--batches B] [--batch-ms T]\n"
-                 "                     [--mode 0|1] LIBRARY...\n");
+                 "                     [--mode 0|1] [--offset B] LIBRARY...\n");
     return 2;
 }
 
@@ -75,6 +88,7 @@ int main(int argc, char** argv) {
     int batches = 7;
     double batch_seconds = 0.05;
     std::int32_t mode = 0;
+    unsigned offset = 0;
     std::vector<const char*> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -96,6 +110,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--mode" && value != nullptr) {
             mode = std::atoi(value);
             ++i;
+        } else if (arg == "--offset" && value != nullptr) {
+            offset = static_cast<unsigned>(std::atoi(value));
+            if (offset % 8 != 0 || offset >= 64) return usage();
+            ++i;
         } else if (arg.rfind("--", 0) == 0) {
             return usage();
         } else {
@@ -110,27 +128,26 @@ int main(int argc, char** argv) {
     }
 
     for (const std::uint32_t n : sizes) {
-        std::vector<double> samples(n);
+        std::vector<double> sample_store;
+        double* const samples = placed(sample_store, n, offset);
         std::uint32_t s = 12345;
-        for (double& v : samples) {
+        for (std::uint32_t i = 0; i < n; ++i) {
             s = s * 1664525u + 1013904223u;
-            v = static_cast<double>(s >> 8) / 8388608.0 - 1.0;
+            samples[i] = static_cast<double>(s >> 8) / 8388608.0 - 1.0;
         }
         // Every build writes its own outputs, as a host's would be: allocated
         // once and reused.
-        std::vector<std::vector<double>> outputs(libs.size(),
-                                                 std::vector<double>(2 * std::size_t{n}));
+        std::vector<std::vector<double>> outputs(libs.size());
         std::vector<bench::Side> sides;
         for (std::size_t b = 0; b < libs.size(); ++b) {
             const ComputeSpectrumFn fn = libs[b];
-            double* out = outputs[b].data();
-            if (fn(samples.data(), n, 0, 1000.0, mode, out, out + n) !=
-                static_cast<std::int32_t>(n)) {
+            double* out = placed(outputs[b], 2 * std::size_t{n}, offset);
+            if (fn(samples, n, 0, 1000.0, mode, out, out + n) != static_cast<std::int32_t>(n)) {
                 std::fprintf(stderr, "tarvex_timing: %s failed at %u\n", paths[b], n);
                 return 1;
             }
-            sides.emplace_back(paths[b], [fn, &samples, n, mode, out] {
-                fn(samples.data(), n, 0, 1000.0, mode, out, out + n);
+            sides.emplace_back(paths[b], [fn, samples, n, mode, out] {
+                fn(samples, n, 0, 1000.0, mode, out, out + n);
             });
         }
         bench::time_alternating(sides, batches, batch_seconds);

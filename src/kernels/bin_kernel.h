@@ -24,6 +24,7 @@
 
 #include "complex.h"
 #include "kernels.h"
+#include "kernels/registers.h"
 
 namespace tarvex {
 namespace {
@@ -415,6 +416,10 @@ struct BinKernel {
         // Pairs 1 <= k < m - k, W at a time, each block unpacked while the
         // one before finishes (its square roots or arctangents take long),
         // and a last block that overlaps the one before, giving the same bits.
+        // With few registers the next block's unpacked pairs would only wait
+        // on the stack, so each block of amplitudes is unpacked where it is
+        // stored (arctangents are long enough to be worth the wait).
+        constexpr bool lean = kFewRegisters && mode == Mode::amplitude;
         const std::uint32_t h = (m - 1) / 2;
         if (h >= W) {
             const V up = S::set1(static_cast<double>(W)), down = S::set1(-static_cast<double>(W));
@@ -424,7 +429,8 @@ struct BinKernel {
             // over_z: the bin numbers of frequency[2k ..] and [nos - 2k - 2W + 2 ..].
             V low = S::iota(2.0), high = S::iota(static_cast<double>(nos - 2 * W));
             for (; k + W + (W - 1) <= h; k += W) {
-                const Pairs next = pairs(k + W);
+                if constexpr (lean) x = pairs(k);
+                const Pairs next = lean ? x : pairs(k + W);
                 store_pairs<mode, out, split>(x, k, bin, nos, scale, step, spectrum, frequency);
                 if constexpr (over_z(out)) {
                     // z[k .. k + W) and z[m - k - W + 1 .. m - k] are read, and
@@ -443,6 +449,7 @@ struct BinKernel {
                 bin = {S::add(bin.p, up), S::add(bin.q, down), S::add(bin.r, up),
                        S::add(bin.t, down)};
             }
+            if constexpr (lean) x = pairs(k);
             store_pairs<mode, out, split>(x, k, bin, nos, scale, step, spectrum, frequency);
             const std::uint32_t last = h - (W - 1);
             if (k < last)

@@ -20,6 +20,7 @@
 #include "cost_model.h"
 #include "kernels/butterflies.h"
 #include "kernels/one_complex.h"
+#include "kernels/registers.h"
 #include "mixed_plan.h"
 
 namespace tarvex {
@@ -29,7 +30,8 @@ namespace {
 // left to itself the compiler keeps one offset per stream, more than there
 // are registers, and reloads them from the stack for every access. Stepping
 // one pointer from stream to stream costs an addition instead. The first
-// pass keeps its offsets: there stepping costs more than it saves.
+// pass keeps its offsets, where there are registers enough for them: there
+// stepping costs more than it saves.
 template <class P>
 TARVEX_KERNEL P next_stream(P p, std::size_t step) {
     p += step;
@@ -41,13 +43,23 @@ TARVEX_KERNEL P next_stream(P p, std::size_t step) {
 
 // The first pass (l = 1) has no twiddles; it runs across j, where the inputs
 // are contiguous. Butterfly j's outputs go to dst + 2p, the next lane's
-// lane_stride doubles further on.
+// lane_stride doubles further on. With few registers the r offsets would
+// live on the stack, so the loads step one pointer, as later passes do.
 template <class T, int R>
 TARVEX_KERNEL void butterfly_first(const double* in, std::size_t j, std::size_t s, double* dst,
                                    std::size_t lane_stride, const double* roots) {
     constexpr std::size_t r = R;
     typename T::V x[R];
-    for (std::size_t q = 0; q < r; ++q) x[q] = T::load(in + 2 * (j + q * s));
+    if constexpr (kFewRegisters) {
+        const double* src = in + 2 * j;
+        x[0] = T::load(src);
+        for (std::size_t q = 1; q < r; ++q) {
+            src = next_stream(src, 2 * s);
+            x[q] = T::load(src);
+        }
+    } else {
+        for (std::size_t q = 0; q < r; ++q) x[q] = T::load(in + 2 * (j + q * s));
+    }
     dft<T, R>(x, roots);
     for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(dst + 2 * p, lane_stride, x[p]);
 }
