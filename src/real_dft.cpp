@@ -408,8 +408,22 @@ bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rat
     return true;
 }
 
-// The padded methods, groups of prime-length ones and odd lengths as real
-// transforms, in one heap block.
+// Odd n as a real transform (odd_real.h): the bins over the spectrum, the
+// last apart, and the levels' working memory in frequency, or in the heap
+// when it does not fit there.
+bool odd_real_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                       double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const bool fits = lay.doubles <= n;
+    const HeapBlock heap(fits ? 0 : lay.doubles);
+    if (!fits && heap.get() == nullptr) return false;
+    MixedPlan levels;  // odd_real_run's room for the plans of its levels
+    Complex top;
+    odd_real_run(k, x, n, spectrum, top, fits ? frequency : heap.get(), levels);
+    k.write_bins_over(top, static_cast<std::uint32_t>(n), rate, kind, spectrum, frequency);
+    return true;
+}
+
+// The padded methods and groups of prime-length ones, in one heap block.
 bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
                      double rate, SpectrumKind kind, double* spectrum, double* frequency) {
     const HeapBlock heap(lay.doubles);
@@ -428,11 +442,6 @@ bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
                 unpack_roots(k, n, table);
                 roots = table;
             }
-            break;
-        }
-        case Method::odd_real: {
-            MixedPlan levels;  // odd_real_run's room for the plans of its levels
-            z = odd_real_run(k, x, n, work, levels);
             break;
         }
         case Method::prime_group:
@@ -467,6 +476,8 @@ bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samp
             return complex_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
         case Method::prime:
             return prime_spectrum(k, x, n, samplingFrequency, kind, spectrum, frequency);
+        case Method::odd_real:
+            return odd_real_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
         default:
             return padded_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
     }

@@ -169,8 +169,8 @@ std::vector<std::size_t> lengths(std::size_t removed) {
 // Lengths that take each way of finding working memory: radix passes with
 // their tables and result on the stack (64, 1000), with the tables there and
 // the passes in the outputs (3000, 4096), by residue classes in the outputs
-// with the unpacking roots among them (8192, 12000), odd lengths with a
-// block of their own (2187, 3375), and the prime and padded lengths, partly
+// with the unpacking roots among them (8192, 12000), odd lengths with their
+// bins over the spectrum (2187, 3375), and the prime and padded lengths, partly
 // in the outputs (127, 4099, 65537) or in the heap (10403, 2 * 4099).
 const std::size_t kMemoryPaths[] = {64,   1000, 3000, 4096,  8192,  12000, 2187,
                                     3375, 127,  4099, 65537, 10403, 8198};
