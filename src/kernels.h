@@ -82,8 +82,10 @@ struct Kernels {
     // sequence ((m+1)/2 values), writes the bins 0 .. (r m - 1)/2 in place.
     // r is an odd prime up to kMaxRadix; w[t] = e^(-2 pi i t / (r m)) for
     // t <= (m-1)/2; roots holds cos and sin of 2 pi t / r, t < r, interleaved.
+    // The value at (r m - 1)/2, the last, lies at top instead (which may be
+    // its place in z): read there, and its bin written there.
     void (*odd_real_combine)(std::uint32_t r, std::size_t m, const double* w, const double* roots,
-                             double* z);
+                             double* z, double* top);
 
     // Writes all nos bins of spectrum and frequency from half[0 .. nos/2],
     // the transform of nos real samples; bin k > nos/2 is the conjugate of
@@ -91,6 +93,12 @@ struct Kernels {
     // holding the frequencies; no other overlap is supported.
     void (*write_bins)(const Complex* half, std::uint32_t nos, double samplingFrequency,
                        SpectrumKind kind, double* spectrum, double* frequency);
+
+    // The same when spectrum itself holds half[0 .. nos/2 - 1] (rounded
+    // down), nos - 1 or nos doubles, and top is half[nos/2]: each place is
+    // written only once what lies there has been read.
+    void (*write_bins_over)(Complex top, std::uint32_t nos, double samplingFrequency,
+                            SpectrumKind kind, double* spectrum, double* frequency);
 
     // The same from the packed form of an even nos: z[0 .. nos/2 - 1], the
     // nos/2-point transform of x[2j] + i x[2j+1], and roots[k] =

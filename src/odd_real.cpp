@@ -5,11 +5,12 @@
 // level below, so the levels run deepest first, in a loop, not a recursion:
 // a plan is over a kilobyte, and callers may run on small stacks.
 //
-// The scratch block: the bins, (n+1)/2 values, where level i's pairs and
-// after them level i+1's bins fill the last (n_i + 1)/2 values (the combining
-// step turns the two into level i's bins in place); then, for the level at
-// work, the second buffer of its transforms (m values, later the combining
-// step's roots) and its twiddles.
+// The bins, (n+1)/2 values, where level i's pairs and after them level
+// i+1's bins fill the last (n_i + 1)/2 values (the combining step turns the
+// two into level i's bins in place). The last value of every level is the
+// same, bin (n-1)/2, which lies apart, so that the rest fit n - 1 doubles.
+// The working memory, for the level at work: the second buffer of its
+// transforms (m values, later the combining step's roots) and its twiddles.
 #include "odd_real.h"
 
 #include <algorithm>
@@ -40,9 +41,6 @@ int odd_real_levels(std::size_t n, std::uint32_t* radix) {
 
 namespace {
 
-// Doubles of the bins.
-std::uint64_t bins_doubles(std::size_t n) { return align8(static_cast<std::uint64_t>(n) + 1); }
-
 // Doubles of a level's second buffer, for transforms of length m.
 std::uint64_t buffer_doubles(std::size_t m) { return align8(2 * static_cast<std::uint64_t>(m)); }
 
@@ -58,7 +56,7 @@ std::size_t odd_real_doubles(const Kernels& k, std::size_t n, MixedPlan& plan) {
         mixed_plan(k, m, plan);
         level = std::max(level, buffer_doubles(m) + plan.tw_doubles);
     }
-    return checked_size(bins_doubles(n) + level);
+    return checked_size(level);
 }
 
 namespace {
@@ -102,8 +100,8 @@ void transform_pairs(const Kernels& k, const double* x, std::size_t stride, std:
 
 }  // namespace
 
-double* odd_real_run(const Kernels& k, const double* x, std::size_t n, double* work,
-                     MixedPlan& plan) {
+void odd_real_run(const Kernels& k, const double* x, std::size_t n, double* bins, Complex& top,
+                  double* work, MixedPlan& plan) {
     std::uint32_t radix[kMaxStages];
     const int levels = odd_real_levels(n, radix);
     // Down to the deepest level: where its sample lies, and its bins.
@@ -115,10 +113,9 @@ double* odd_real_run(const Kernels& k, const double* x, std::size_t n, double* w
         base += (r - 1) / 2 * len;
         stride *= r;
     }
-    double* bins = work;
-    double* buffer = work + bins_doubles(n);
-    bins[2 * base] = x[first];
-    bins[2 * base + 1] = 0.0;
+    double* buffer = work;
+    double* last = reinterpret_cast<double*>(&top);
+    top = {x[first], 0.0};
     for (int i = levels - 1; i >= 0; --i) {
         const std::size_t r = radix[i], m = len;
         len *= r;
@@ -137,9 +134,8 @@ double* odd_real_run(const Kernels& k, const double* x, std::size_t n, double* w
             for (std::size_t t = 0; t < r; ++t) roots[t].im = -roots[t].im;
         }
         k.odd_real_combine(static_cast<std::uint32_t>(r), m, buffer,
-                           reinterpret_cast<const double*>(roots), z);
+                           reinterpret_cast<const double*>(roots), z, last);
     }
-    return bins;
 }
 
 }  // namespace tarvex

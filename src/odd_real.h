@@ -21,14 +21,17 @@ struct Kernels;
 // kMaxRadix): its prime factors, smallest first; returns how many.
 int odd_real_levels(std::size_t n, std::uint32_t* radix);
 
-// The scratch block of odd_real_run for n, in doubles (0 when it does not fit
-// a size_t); plan is working storage.
+// The working memory of odd_real_run for n, in doubles (0 when it does not
+// fit a size_t): for the level at work, the second buffer of its transforms
+// and their twiddles. plan is working storage.
 std::size_t odd_real_doubles(const Kernels& k, std::size_t n, MixedPlan& plan);
 
-// The bins X[0 .. (n-1)/2] of x[0 .. n-1], complex values at the start of work (odd_real_doubles(n)
-// doubles, 64-byte aligned), with the kernels k; plan is working storage.
-double* odd_real_run(const Kernels& k, const double* x, std::size_t n, double* work,
-                     MixedPlan& plan);
+// The bins X[0 .. (n-1)/2] of x[0 .. n-1] with the kernels k: all but the
+// last, complex values, in bins (n - 1 doubles), and the last in top. work
+// holds odd_real_doubles(n) doubles, apart from bins and x; plan is working
+// storage.
+void odd_real_run(const Kernels& k, const double* x, std::size_t n, double* bins, Complex& top,
+                  double* work, MixedPlan& plan);
 
 }  // namespace tarvex
 

@@ -22,6 +22,8 @@
 // transform of length p would take three of at least 2p points.
 #include "rader.h"
 
+#include <cstring>
+
 #include "align.h"
 #include "bluestein.h"
 #include "cost_model.h"
@@ -36,15 +38,15 @@ namespace tarvex {
 
 namespace {
 
-// Offsets, in doubles, of the parts of the work block: for each of q sequences
-// (1 for a prime length) its y and room for its transforms to alternate with,
-// each part M + 2 doubles, and the same for r; the roots W_M^k, k <= M/4, for
-// the real transforms; the twiddles of the half-length transform; the powers
-// g^d mod p as 32-bit values (generator_powers). For q >= 2, also the q
-// sequences u_a, later the bins; and the q-th roots of unity with room for a
-// q-point DFT, and that DFT's twiddles when it is a mixed-radix transform.
+// Sizes, in doubles, of the pieces of the work memory: each part M + 2
+// doubles, room for a sequence and for its transforms to alternate with; the
+// roots W_M^k, k <= M/4, for the real transforms; the twiddles of the
+// half-length transform; the powers g^d mod p as 32-bit values
+// (generator_powers). For a group of q >= 2, also the q-th roots of unity
+// with room for a q-point DFT, and that DFT's twiddles when it is a
+// mixed-radix transform. 0 for all when too large for a size_t.
 struct Layout {
-    std::size_t part, table, tw, perm, samples, roots, total;
+    std::size_t part, table, tw, perm, roots;
 };
 
 // Twiddle doubles of the mixed-radix q-point DFTs of a group of q
@@ -57,68 +59,44 @@ std::size_t group_dft_doubles(const Kernels& k, std::size_t p, std::size_t q) {
 Layout layout(const RaderPlan& plan, std::size_t q, std::size_t dft) {
     Layout lay{};
     if (plan.conv == 0) return lay;
-    const std::uint64_t m = plan.conv, p = plan.p, group = q > 1 ? q : 0;
+    const std::uint64_t m = plan.conv, group = q > 1 ? q : 0;
     const std::uint64_t part = align8(m + 2);
     const std::uint64_t table =
         align8(2 * static_cast<std::uint64_t>(unpack_roots_count(plan.conv)));
     const std::uint64_t perm =
         align8(static_cast<std::uint64_t>(kPowerChains * power_run((plan.p - 1) / 2) + 1) / 2);
-    const std::uint64_t parts = 2 * (group != 0 ? group : 1) + 2;
-    const std::uint64_t samples = group != 0 ? align8(group * p + 2) : 0;
     // With mixed-radix q-point DFTs, their twiddles after the roots.
     const std::uint64_t roots = align8(8 * group) + std::uint64_t{dft};
-    const std::uint64_t total =
-        parts * part + table + plan.half.tw_doubles + perm + samples + roots;
-    if (total > SIZE_MAX / sizeof(double)) return lay;
+    // Every piece of a group, with its q + 2 parts and q p samples, must fit.
+    const std::uint64_t most = (group + 2) * part + align8(group * plan.p + 2) + table +
+                               plan.half.tw_doubles + perm + roots;
+    if (most > SIZE_MAX / sizeof(double)) return lay;
     lay.part = static_cast<std::size_t>(part);
-    lay.table = static_cast<std::size_t>(parts * part);
-    lay.tw = lay.table + static_cast<std::size_t>(table);
-    lay.perm = lay.tw + plan.half.tw_doubles;
-    lay.samples = lay.perm + static_cast<std::size_t>(perm);
-    lay.roots = lay.samples + static_cast<std::size_t>(samples);
-    lay.total = static_cast<std::size_t>(total);
+    lay.table = static_cast<std::size_t>(table);
+    lay.tw = plan.half.tw_doubles;
+    lay.perm = static_cast<std::size_t>(perm);
+    lay.roots = static_cast<std::size_t>(roots);
     return lay;
 }
 
-// The parts of work, and the tables every correlation reads: the roots for the
-// real transforms, the twiddles, the powers of g and r, with the first
-// sequence's y from x.
+// The tables every correlation reads, in that order from tables: the roots
+// for the real transforms, the twiddles, the powers of g; made for the
+// correlation length m.
 struct Tables {
-    double* part;  // part i at part + i stride
-    std::size_t stride;
-    double* r;
     const double* roots;
     double* tw;
-    const std::uint32_t* perm;
+    std::uint32_t* perm;
 };
 
-Tables prepare(const Kernels& k, const RaderPlan& plan, const Layout& lay, std::size_t q,
-               const double* x, double* work) {
-    const std::size_t l = plan.p - 1, h = l / 2, m = plan.conv;
-    Tables t{};
-    t.part = work;
-    t.stride = lay.part;
-    t.r = work + 2 * q * lay.part;
-    double* roots = work + lay.table;
-    double* tw = work + lay.tw;
-    std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(work + lay.perm);
+Tables prepare(const Kernels& k, const RaderPlan& plan, const Layout& lay, double* tables) {
+    const std::size_t h = (plan.p - 1) / 2, m = plan.conv;
+    double* roots = tables;
+    double* tw = roots + lay.table;
+    std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(tw + lay.tw);
     unpack_roots(k, m, roots);
     mixed_twiddles(k, plan.half, tw, roots, m, unpack_roots_count(m));
     k.generator_powers(plan.generator, plan.p, h, perm);
-    // y and r from the roots W_p^t, t <= h, held in y's spare part meanwhile.
-    double* y = t.part;
-    double* r = t.r;
-    double* spare = t.part + t.stride;
-    k.unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(spare));
-    gather(x, plan.p, perm, spare, y, r);
-    for (std::size_t j = l; j < m; ++j) {
-        y[j] = 0.0;
-        r[j] = r[j - l];
-    }
-    t.roots = roots;
-    t.tw = tw;
-    t.perm = perm;
-    return t;
+    return {roots, tw, perm};
 }
 
 }  // namespace
@@ -154,16 +132,25 @@ std::size_t rader_group_prime(std::size_t n) {
 void RaderPieces::sizes(const RaderPlan& plan, std::size_t* doubles) {
     const Layout lay = layout(plan, 1, 0);
     for (int i = 0; i < count; ++i) doubles[i] = 0;
-    if (lay.total == 0) return;
+    if (lay.part == 0) return;
     doubles[full0] = doubles[full1] = lay.part;
     doubles[third] = plan.conv;
-    doubles[table] = lay.tw - lay.table;
-    doubles[twiddles] = plan.half.tw_doubles;
-    doubles[powers] = lay.samples - lay.perm;
+    doubles[table] = lay.table;
+    doubles[twiddles] = lay.tw;
+    doubles[powers] = lay.perm;
 }
 
-std::size_t rader_group_doubles(const Kernels& k, const RaderPlan& plan, std::size_t q) {
-    return layout(plan, q, group_dft_doubles(k, plan.p, q)).total;
+void GroupPieces::sizes(const Kernels& k, const RaderPlan& plan, std::size_t q,
+                        std::size_t* doubles) {
+    const Layout lay = layout(plan, q, group_dft_doubles(k, plan.p, q));
+    for (int i = 0; i < count; ++i) doubles[i] = 0;
+    if (lay.part == 0) return;
+    const std::size_t n = q * plan.p;
+    // The bins go over the last two parts when they fit there.
+    const std::size_t bins = n + 2 <= 2 * lay.part ? 0 : align8(n + 2);
+    doubles[parts] = (q + 2) * lay.part + bins;
+    doubles[tables] = lay.table + lay.tw + lay.perm + lay.roots;
+    doubles[samples] = n;
 }
 
 // As prepare does for the group, in pieces: y in the first full part, r in
@@ -200,34 +187,46 @@ double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x,
     return out;
 }
 
+// The q sequences' y in the first q parts, r in the next, and one spare part
+// that every transform alternates with. R stays where its transform ends;
+// each y's spectrum step works in place, so that its inverse, taking the
+// same passes, ends in the y's own part.
 double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, const double* x,
-                        double* work) {
-    const std::size_t p = plan.p, l = p - 1, m = plan.conv;
+                        const GroupPieces& pieces) {
+    const std::size_t p = plan.p, l = p - 1, h = l / 2, m = plan.conv, n = q * p;
     const Layout lay = layout(plan, q, group_dft_doubles(k, p, q));
-    double* u = work + lay.samples;
+    const std::size_t part = lay.part;
+    double* u = pieces.at[GroupPieces::samples];
     split_sequences(x, q, p, u);
-    double* w = work + lay.roots;
+    const Tables t = prepare(k, plan, lay, pieces.at[GroupPieces::tables]);
+    double* w = pieces.at[GroupPieces::tables] + (lay.table + lay.tw + lay.perm);
     double* u0 = w + 6 * q;
     double* sum = w + 7 * q;
     for (std::size_t a = 0; a < q; ++a) u0[a] = u[a * p];
-    // r and the first y come with the tables; r's transform serves every y.
-    const Tables t = prepare(k, plan, lay, q, u, work);
-    const double* rf = k.run_mixed(plan.half, t.tw, t.r, t.r, t.r + t.stride);
-    // Each sequence in its two parts; all take the same passes, so each
-    // one's correlation ends at the same place in them.
-    const double* c0 = nullptr;
+    // r and the first y from the roots W_p^t, t <= h, held in the spare
+    // part meanwhile; r's transform serves every y.
+    double* const parts = pieces.at[GroupPieces::parts];
+    double* r = parts + q * part;
+    double* spare = r + part;
+    k.unit_roots(p, h + 1, reinterpret_cast<Complex*>(spare));
+    gather(u, p, t.perm, spare, parts, r);
+    for (std::size_t j = l; j < m; ++j) {
+        parts[j] = 0.0;
+        r[j] = r[j - l];
+    }
+    const double* rf = k.run_mixed(plan.half, t.tw, r, r, spare);
+    if (rf == spare) spare = r;
     for (std::size_t a = 0; a < q; ++a) {
-        double* y = t.part + 2 * a * t.stride;
+        double* y = parts + a * part;
         if (a > 0) {
             gather_more(u + a * p, p, t.perm, y);
             for (std::size_t j = l; j < m; ++j) y[j] = 0.0;
         }
-        double* yf = k.run_mixed(plan.half, t.tw, y, y, y + t.stride);
+        double* yf = k.run_mixed(plan.half, t.tw, y, y, spare);
         sum[a] = u0[a] + yf[0] + yf[1];
-        double* pf = yf == y ? y + t.stride : y;
-        k.correlation_spectrum(yf, rf, m, t.roots, pf);
-        const double* cf = k.run_mixed(plan.half, t.tw, pf, pf, yf);
-        if (a == 0) c0 = cf;
+        k.correlation_spectrum(yf, rf, m, t.roots, yf);
+        const double* cf = k.run_mixed(plan.half, t.tw, yf, yf, yf == y ? spare : y);
+        if (cf != y) std::memcpy(y, cf, m * sizeof(double));  // as the passes always end in y
     }
     k.unit_roots(q, q, reinterpret_cast<Complex*>(w));
     MixedPlan dft;
@@ -237,9 +236,11 @@ double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, 
         mixed_plan(k, q, dft);
         mixed_twiddles(k, dft, dft_tw);
     }
-    combine_sequences(k, c0, 2 * t.stride, u0, sum, w, q, p, t.perm, mixed ? &dft : nullptr, dft_tw,
-                      w + 2 * q, u);
-    return u;  // the u_a are spent
+    // R and the spare are spent: the bins over them when they fit.
+    double* bins = n + 2 <= 2 * part ? parts + q * part : parts + (q + 2) * part;
+    combine_sequences(k, parts, part, u0, sum, w, q, p, t.perm, mixed ? &dft : nullptr, dft_tw,
+                      w + 2 * q, bins);
+    return bins;
 }
 
 }  // namespace tarvex

@@ -36,10 +36,6 @@ RaderPlan rader_plan(const Kernels& k, std::size_t p);
 // the largest prime factor of n when it divides n once, and 0 otherwise.
 std::size_t rader_group_prime(std::size_t n);
 
-// Doubles of work memory for rader_group_run with the kernels k, or 0 when
-// too large for a size_t.
-std::size_t rader_group_doubles(const Kernels& k, const RaderPlan& plan, std::size_t q);
-
 // The memory of rader_run, in pieces that may lie anywhere apart: two parts
 // of part doubles, a third of conv doubles, which the bins never go to, and
 // the tables. RaderPieces::sizes gives their sizes, 0 for all when too large
@@ -55,10 +51,21 @@ struct RaderPieces {
 double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x,
                   const RaderPieces& pieces);
 
+// The memory of rader_group_run for q sequences, in pieces that may lie
+// anywhere apart: the parts of the correlations, where the bins go; the
+// tables; and the samples split into their sequences, q p doubles.
+// GroupPieces::sizes gives their sizes with the kernels k, 0 for all when
+// too large for a size_t.
+struct GroupPieces {
+    enum { parts, tables, samples, count };
+    double* at[count];
+    static void sizes(const Kernels& k, const RaderPlan& plan, std::size_t q, std::size_t* doubles);
+};
+
 // X[0 .. n/2] of the real samples x[0 .. n-1], n = q p with q >= 2 prime to p
-// and plan rader_plan(k, p); the bins live in work.
+// and plan rader_plan(k, p), returned in the parts.
 double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, const double* x,
-                        double* work);
+                        const GroupPieces& pieces);
 
 }  // namespace tarvex
 

@@ -18,8 +18,16 @@
 // same passes on the same values as the whole transform, so the bits are the
 // same. The unpacking roots lie in the upper half of spectrum, and the
 // per-bin pass writes each bin once the values under its place are read
-// (Kernels::write_packed_shared). Only odd, padded and prime
-// lengths take memory from the heap, all of it before anything is written.
+// (Kernels::write_packed_shared).
+//
+// Odd lengths as real transforms by levels (odd_real.h) leave their bins
+// over the spectrum but the last, bin (n-1)/2, which is kept apart so that
+// the rest fit n - 1 doubles (Kernels::write_bins_over), with the levels'
+// working memory in frequency. Groups of prime-length correlations put the
+// samples' sequences in spectrum and their tables in frequency. What does
+// not fit the outputs (the complex odd transforms, the correlations, the
+// padded transforms) comes from the heap, all of it before anything is
+// written.
 //
 // From kBlockedPackedMin points the even lengths' plan runs its passes in
 // blocked phases (MixedPlan::split), whose stages cannot be run apart: it
@@ -59,11 +67,12 @@ enum class Method {
 // The method and the heap block of one length. The mixed-radix plan, which
 // sizes the block, is kept for the run: a short transform would otherwise pay
 // for it twice. The padded and prime methods rebuild theirs where they run.
+// (odd_real: doubles is its working memory, in frequency where it fits.)
 struct Layout {
     Method method = Method::packed;
     std::size_t len = 0;            // length of the complex transform
     std::size_t bins = 0;           // bins it must deliver
-    std::size_t doubles = 0;        // padded and prime: the heap block, 0 when too large
+    std::size_t doubles = 0;        // padded: the heap block, 0 when too large
     std::size_t group = 0;          // prime_group only: q
     MixedPlan plan;                 // packed and complex; odd_real works in it
     const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
@@ -119,7 +128,6 @@ Layout layout(const Kernels& k, std::size_t n) {
         p != 0 && rader_group_cost(correlation_length(p), p, n / p) <= padded_cost) {
         lay.method = Method::prime_group;
         lay.group = n / p;
-        lay.doubles = rader_group_doubles(k, rader_plan(k, p), n / p);
         return lay;
     }
     lay.method = even ? Method::packed_padded : Method::real_padded;
@@ -408,8 +416,45 @@ bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rat
     return true;
 }
 
-// The padded methods, groups of prime-length ones and odd lengths as real
-// transforms, in one heap block.
+// Odd n as a real transform (odd_real.h): the bins over the spectrum, the
+// last apart, and the levels' working memory in frequency, or in the heap
+// when it does not fit there.
+bool odd_real_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                       double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const bool fits = lay.doubles <= n;
+    const HeapBlock heap(fits ? 0 : lay.doubles);
+    if (!fits && heap.get() == nullptr) return false;
+    MixedPlan levels;  // odd_real_run's room for the plans of its levels
+    Complex top;
+    odd_real_run(k, x, n, spectrum, top, fits ? frequency : heap.get(), levels);
+    k.write_bins_over(top, static_cast<std::uint32_t>(n), rate, kind, spectrum, frequency);
+    return true;
+}
+
+// A group of prime-length correlations: the samples' sequences in spectrum,
+// the tables in frequency where they fit, the correlations and the bins in
+// the heap.
+bool group_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                    double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const RaderPlan plan = rader_plan(k, n / lay.group);
+    std::size_t sizes[GroupPieces::count];
+    GroupPieces::sizes(k, plan, lay.group, sizes);
+    if (sizes[GroupPieces::parts] == 0) return false;
+    const bool fits = sizes[GroupPieces::tables] <= n;
+    const std::uint64_t parts = align8(std::uint64_t{sizes[GroupPieces::parts]});
+    const HeapBlock heap(parts + (fits ? 0 : sizes[GroupPieces::tables]));
+    if (heap.get() == nullptr) return false;
+    GroupPieces pieces{};
+    pieces.at[GroupPieces::parts] = heap.get();
+    pieces.at[GroupPieces::tables] = fits ? frequency : heap.get() + parts;
+    pieces.at[GroupPieces::samples] = spectrum;
+    const double* z = rader_group_run(k, plan, lay.group, x, pieces);
+    k.write_bins(reinterpret_cast<const Complex*>(z), static_cast<std::uint32_t>(n), rate, kind,
+                 spectrum, frequency);
+    return true;
+}
+
+// The padded methods, in one heap block.
 bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
                      double rate, SpectrumKind kind, double* spectrum, double* frequency) {
     const HeapBlock heap(lay.doubles);
@@ -430,14 +475,6 @@ bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
             }
             break;
         }
-        case Method::odd_real: {
-            MixedPlan levels;  // odd_real_run's room for the plans of its levels
-            z = odd_real_run(k, x, n, work, levels);
-            break;
-        }
-        case Method::prime_group:
-            z = rader_group_run(k, rader_plan(k, n / lay.group), lay.group, x, work);
-            break;
         default:
             return false;
     }
@@ -467,6 +504,10 @@ bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samp
             return complex_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
         case Method::prime:
             return prime_spectrum(k, x, n, samplingFrequency, kind, spectrum, frequency);
+        case Method::odd_real:
+            return odd_real_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
+        case Method::prime_group:
+            return group_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
         default:
             return padded_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
     }

@@ -15,9 +15,10 @@ namespace tarvex {
 // n doubles, apart from x, which need not be aligned.
 //
 // The transform works in spectrum and frequency themselves, which the call
-// owns until it returns; only what does not fit there (padded and
-// prime-length transforms, odd lengths) comes from scratch_alloc, all of it
-// before any output is written, and is released before the call returns.
+// owns until it returns; only what does not fit there (padded transforms,
+// the correlations of prime-length ones, odd lengths taken as complex
+// transforms) comes from scratch_alloc, all of it before any output is
+// written, and is released before the call returns.
 // Returns false, having read none of x and written nothing, when that memory
 // cannot be had or its size cannot be represented. Keeps no state.
 bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samplingFrequency,

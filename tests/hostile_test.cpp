@@ -169,11 +169,14 @@ std::vector<std::size_t> lengths(std::size_t removed) {
 // Lengths that take each way of finding working memory: radix passes with
 // their tables and result on the stack (64, 1000), with the tables there and
 // the passes in the outputs (3000, 4096), by residue classes in the outputs
-// with the unpacking roots among them (8192, 12000), odd lengths with a
-// block of their own (2187, 3375), and the prime and padded lengths, partly
-// in the outputs (127, 4099, 65537) or in the heap (10403, 2 * 4099).
-const std::size_t kMemoryPaths[] = {64,   1000, 3000, 4096,  8192,  12000, 2187,
-                                    3375, 127,  4099, 65537, 10403, 8198};
+// with the unpacking roots among them (8192, 12000), odd lengths with their
+// bins over the spectrum (2187, 3375), the prime and padded lengths, partly
+// in the outputs (127, 4099, 65537) or in the heap (10403), and groups of
+// prime-length correlations with their samples and tables in the outputs
+// and their bins over spent parts (2 * 4099) or after them (3 * 4801 samples
+// kept of 14406), or with the tables in the heap too (2 * 2111 kept of 4225).
+const std::size_t kMemoryPaths[] = {64,  1000, 3000,  4096,  8192, 12000, 2187, 3375,
+                                    127, 4099, 65537, 10403, 8198, 14406, 4225};
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
     std::vector<std::size_t> all = lengths(3);

@@ -92,13 +92,14 @@ TEST_P(ScratchFailure, EachFailedAllocationGivesMinusOneAndLeavesNothingBehind) 
 INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, ScratchFailure,
                          ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{7},
                                            std::size_t{64}, std::size_t{97}, std::size_t{1000},
-                                           std::size_t{3375}, std::size_t{4099},
-                                           std::size_t{10403}),
+                                           std::size_t{3375}, std::size_t{4099}, std::size_t{4222},
+                                           std::size_t{10403}, std::size_t{14403}),
                          [](const auto& p) { return length_name(p.param); });
 
 // Even lengths whose halves have only the prime factors 2, 3, 5 and 7 always
-// take radix passes, which work in the outputs: with every allocation
-// failing, calls on arrays apart still succeed, and ask for no memory.
+// take radix passes, which work in the outputs, and so do odd lengths as
+// real transforms by their levels: with every allocation failing, calls on
+// arrays apart still succeed, and ask for no memory.
 TEST(ComputeSpectrum, EvenLengthsByRadixPassesTakeNoHeap) {
     std::vector<std::size_t> lengths;
     for (std::size_t m = 1; m <= 12000; ++m) {
@@ -108,6 +109,11 @@ TEST(ComputeSpectrum, EvenLengthsByRadixPassesTakeNoHeap) {
         if (r == 1) lengths.push_back(2 * m);
     }
     for (std::size_t n : {65536u, 100000u, 131072u, 1u << 20, 2u * 59049u}) lengths.push_back(n);
+    // Odd: one level to many, each combining radix at the top, long levels
+    // with blocked plans.
+    for (std::size_t n :
+         {2187u, 3375u, 4095u, 15015u, 7429u, 20111u, 12167u, 21875u, 59049u, 1953125u, 1594323u})
+        lengths.push_back(n);
     for (std::size_t n : lengths) {
         const std::vector<double> x = random_signal(n, 7);
         std::vector<double> spectrum(n, kSentinel), frequency(n, kSentinel);

@@ -31,6 +31,14 @@ void write_bins(const Complex* half, std::uint32_t nos, double samplingFrequency
         BinKernel<Avx512>::write_bins(half, nos, samplingFrequency, kind, spectrum, frequency);
 }
 
+void write_bins_over(Complex top, std::uint32_t nos, double samplingFrequency, SpectrumKind kind,
+                     double* spectrum, double* frequency) {
+    if (nos < kWideBinsMin)
+        BinKernel<Avx2>::write_bins_over(top, nos, samplingFrequency, kind, spectrum, frequency);
+    else
+        BinKernel<Avx512>::write_bins_over(top, nos, samplingFrequency, kind, spectrum, frequency);
+}
+
 void write_packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos,
                        double samplingFrequency, SpectrumKind kind, double* spectrum,
                        double* frequency) {
@@ -47,6 +55,7 @@ constexpr Kernels avx512_set() {
     k.radix8 = true;
     k.unit_roots = unit_roots;
     k.write_bins = write_bins;
+    k.write_bins_over = write_bins_over;
     k.write_packed_bins = write_packed_bins;
     return k;
 }

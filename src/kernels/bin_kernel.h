@@ -193,6 +193,51 @@ struct BinKernel {
             bins<Mode::zeros>(half, nos, rate_step, spectrum, frequency);
     }
 
+    static void write_bins_over(Complex top, std::uint32_t nos, double samplingFrequency,
+                                SpectrumKind kind, double* spectrum, double* frequency) {
+        const double rate_step = samplingFrequency / nos;
+        if (kind == Mode::amplitude)
+            (exact(nos)
+                 ? bins_over<Mode::amplitude, false>
+                 : bins_over<Mode::amplitude, true>)(top, nos, rate_step, spectrum, frequency);
+        else if (kind == Mode::phase)
+            bins_over<Mode::phase>(top, nos, rate_step, spectrum, frequency);
+        else
+            bins_over<Mode::zeros>(top, nos, rate_step, spectrum, frequency);
+    }
+
+    // As bins, with half[0 .. nos/2 - 1] in spectrum and half[nos/2] in top.
+    // The block of bins i .. i + W - 1 reads spectrum from 2i and writes it
+    // from i, and no later block reads below 2(i + W): the bins replace the
+    // half spectrum as they go. The lanes do what bins' lanes do, so the
+    // bits are the same.
+    template <Mode mode, bool split = false>
+    static void bins_over(Complex top, std::uint32_t nos, double rate_step, double* spectrum,
+                          double* frequency) {
+        const V step = S::set1(rate_step);
+        const V vstep = S::set1(static_cast<double>(W));
+        const Scale scale = scale_of(2.0, nos);
+        const Scale dc_scale = scale_of(1.0, nos);
+        const Complex* half = reinterpret_cast<const Complex*>(spectrum);
+        const std::uint32_t h = nos / 2;
+        std::uint32_t i = 0;
+        V k = S::iota(0.0);
+        for (; h - i >= W; i += W, k = S::add(k, vstep)) {
+            const Scale sc = i == 0 ? select(S::eq(k, S::zero()), dc_scale, scale) : scale;
+            low_block<mode, split>(half + i, k, sc, step, spectrum + i, frequency + i);
+        }
+        // The last h + 1 - i <= W bins, top among them, through copies.
+        Complex in[W] = {};
+        double s[W], f[W];
+        std::memcpy(in, half + i, (h - i) * sizeof(Complex));
+        in[h - i] = top;
+        const Scale sc = i == 0 ? select(S::eq(k, S::zero()), dc_scale, scale) : scale;
+        low_block<mode, split>(in, k, sc, step, s, f);
+        std::memcpy(spectrum + i, s, (h + 1 - i) * sizeof(double));
+        std::memcpy(frequency + i, f, (h + 1 - i) * sizeof(double));
+        mirror_upper<mode, true>(h + 1, nos, rate_step, spectrum, frequency);
+    }
+
     // With padded, half is readable W - 1 bins past nos/2 and nos >= 2W, so
     // that the last block of the low bins is stored whole: what it writes
     // above nos/2 the mirror images overwrite.

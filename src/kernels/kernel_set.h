@@ -29,6 +29,7 @@ constexpr Kernels kernel_set(const char* name) {
         generator_powers<S>,
         odd_real_combine<S>,
         BinKernel<S>::write_bins,
+        BinKernel<S>::write_bins_over,
         BinKernel<S>::write_packed_bins,
         BinKernel<S>::write_packed_shared,
     };

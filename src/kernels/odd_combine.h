@@ -14,6 +14,9 @@
 // spectrum of s_r-1 ((m+1)/2 values); the bins X[0 .. (n-1)/2] replace them
 // in place. Column t reads the values at t + m c and m - t + m c and writes
 // the bins at those same places, so no column overwrites what another reads.
+// The last of those places, (n-1)/2, is the value at top, which need not
+// follow the others: n - 1 doubles then hold the rest, a block that fits an
+// output array of n (real_dft.cpp).
 #ifndef TARVEX_KERNELS_ODD_COMBINE_H
 #define TARVEX_KERNELS_ODD_COMBINE_H
 
@@ -27,10 +30,11 @@ namespace tarvex {
 namespace {
 
 // Columns t .. t + T::complexes - 1 (first: column 0 alone, whose mirror is
-// itself and whose twiddles are 1). w holds W_n^t.
+// itself and whose twiddles are 1). w holds W_n^t; s is where the columns'
+// values of the half spectrum of s_r-1 lie, and their bins t + m (r-1)/2 go.
 template <class T, int R, bool kFirst>
 TARVEX_KERNEL void odd_combine_columns(double* z, std::size_t m, std::size_t t, const double* w,
-                                       const double* roots) {
+                                       const double* roots, double* s) {
     using V = typename T::V;
     constexpr std::size_t r = R, half = (r - 1) / 2;
     // The lowest of the mirrored columns m - t - lane.
@@ -43,7 +47,7 @@ TARVEX_KERNEL void odd_combine_columns(double* z, std::size_t m, std::size_t t, 
         y[2 * p] = T::scale(T::add(a, b), 0.5);
         y[2 * p + 1] = T::scale(T::mul_neg_i(T::sub(a, b)), 0.5);
     }
-    y[r - 1] = T::load(z + 2 * (m * half + t));
+    y[r - 1] = T::load(s);
     if constexpr (!kFirst) {
         V wr[R], wi[R];
         column_twiddles<T, R>(T::load(w + 2 * t), wr, wi);
@@ -51,54 +55,63 @@ TARVEX_KERNEL void odd_combine_columns(double* z, std::size_t m, std::size_t t, 
             y[q] = T::mul_add(y[q], wr[q], T::mul(T::swap(y[q]), wi[q]));
     }
     dft<T, R>(y, roots);
-    for (std::size_t c = 0; c <= half; ++c) T::store(z + 2 * (t + m * c), y[c]);
+    for (std::size_t c = 0; c < half; ++c) T::store(z + 2 * (t + m * c), y[c]);
+    T::store(s, y[half]);
     if constexpr (!kFirst) {
         for (std::size_t c = half + 1; c < r; ++c)
             T::store(z + 2 * (mirror + m * (r - 1 - c)), T::conj(T::reverse_complex(y[c])));
     }
 }
 
+// The last column, (m-1)/2, alone, as its value of s_r-1 and its bin (n-1)/2
+// lie at top.
 template <class S, int R>
-void odd_combine_radix(double* z, std::size_t m, const double* w, const double* roots) {
+void odd_combine_radix(double* z, std::size_t m, const double* w, const double* roots,
+                       double* top) {
     using N1 = typename OneComplex<S>::type;
     constexpr std::size_t lanes = S::complexes;
-    odd_combine_columns<N1, R, true>(z, m, 0, w, roots);
+    double* const s = z + 2 * m * ((R - 1) / 2);
     const std::size_t last = (m - 1) / 2;
+    if (last == 0) return odd_combine_columns<N1, R, true>(z, m, 0, w, roots, top);
+    odd_combine_columns<N1, R, true>(z, m, 0, w, roots, s);
     std::size_t t = 1;
-    for (; t + lanes - 1 <= last; t += lanes) odd_combine_columns<S, R, false>(z, m, t, w, roots);
-    for (; t <= last; ++t) odd_combine_columns<N1, R, false>(z, m, t, w, roots);
+    for (; t + lanes <= last; t += lanes)
+        odd_combine_columns<S, R, false>(z, m, t, w, roots, s + 2 * t);
+    for (; t < last; ++t) odd_combine_columns<N1, R, false>(z, m, t, w, roots, s + 2 * t);
+    odd_combine_columns<N1, R, false>(z, m, last, w, roots, top);
 }
 
 // The bins of the odd length r m in place, for an odd prime r up to
 // kMaxRadix; w[t] = W_(r m)^t for t <= (m-1)/2; roots are the cosines and
-// sines of 2 pi t / r, t < r, interleaved (read for r above 7).
+// sines of 2 pi t / r, t < r, interleaved (read for r above 7); top holds
+// the value at (n-1)/2.
 template <class S>
 void odd_real_combine(std::uint32_t r, std::size_t m, const double* w, const double* roots,
-                      double* z) {
+                      double* z, double* top) {
     switch (r) {
         case 3:
-            odd_combine_radix<S, 3>(z, m, w, roots);
+            odd_combine_radix<S, 3>(z, m, w, roots, top);
             break;
         case 5:
-            odd_combine_radix<S, 5>(z, m, w, roots);
+            odd_combine_radix<S, 5>(z, m, w, roots, top);
             break;
         case 7:
-            odd_combine_radix<S, 7>(z, m, w, roots);
+            odd_combine_radix<S, 7>(z, m, w, roots, top);
             break;
         case 11:
-            odd_combine_radix<S, 11>(z, m, w, roots);
+            odd_combine_radix<S, 11>(z, m, w, roots, top);
             break;
         case 13:
-            odd_combine_radix<S, 13>(z, m, w, roots);
+            odd_combine_radix<S, 13>(z, m, w, roots, top);
             break;
         case 17:
-            odd_combine_radix<S, 17>(z, m, w, roots);
+            odd_combine_radix<S, 17>(z, m, w, roots, top);
             break;
         case 19:
-            odd_combine_radix<S, 19>(z, m, w, roots);
+            odd_combine_radix<S, 19>(z, m, w, roots, top);
             break;
         case 23:
-            odd_combine_radix<S, 23>(z, m, w, roots);
+            odd_combine_radix<S, 23>(z, m, w, roots, top);
             break;
         default:
             break;

@@ -371,6 +371,30 @@ TEST(WritePackedShared, OverItsOwnInputGivesTheBitsOfArraysApart) {
     }
 }
 
+// With the half spectrum over the spectrum itself, its last value apart, as
+// the odd lengths' transform leaves it: the same bits as from arrays apart,
+// for lengths of fewer bins than a vector, around the widths, odd and even.
+TEST(WriteBinsOver, OverItsOwnInputGivesTheBitsOfArraysApart) {
+    for (const Path& p : paths()) {
+        for (std::uint32_t nos : {1u, 2u, 3u, 5u, 8u, 15u, 16u, 17u, 31u, 33u, 127u, 128u, 129u,
+                                  130u, 131u, 143u, 1001u, 1024u, 4095u}) {
+            const std::vector<Complex> half = random_half(nos, nos);
+            for (std::int32_t type : {0, 1, 2}) {
+                SCOPED_TRACE(testing::Message() << p.name << " nos " << nos << " type " << type);
+                const Bins want = run(p, half, nos, 10.0, type);
+                std::vector<double> spectrum(nos), frequency(nos, -7.0);
+                std::memcpy(spectrum.data(), half.data(), nos / 2 * sizeof(Complex));
+                p.k->write_bins_over(half[nos / 2], nos, 10.0, kind(type), spectrum.data(),
+                                     frequency.data());
+                EXPECT_EQ(std::memcmp(spectrum.data(), want.spectrum.data(), nos * sizeof(double)),
+                          0);
+                EXPECT_EQ(
+                    std::memcmp(frequency.data(), want.frequency.data(), nos * sizeof(double)), 0);
+            }
+        }
+    }
+}
+
 // ---- the floating-point environment ----
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))

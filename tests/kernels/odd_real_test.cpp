@@ -15,7 +15,6 @@
 #include "cpu.h"
 #include "kernels.h"
 #include "mixed_plan.h"
-#include "scratch.h"
 #include "under_valgrind.h"
 
 namespace {
@@ -65,23 +64,26 @@ TEST(OddReal, MatchesTheDirectTransformOnEveryKernelSet) {
             for (double& v : x) v = u(gen);
             const std::vector<std::complex<long double>> want = direct_half(x);
 
+            // The bins but the last in a block of exactly n - 1 doubles, as
+            // in an output array, the last apart.
             tarvex::MixedPlan plan;
             const std::size_t doubles = tarvex::odd_real_doubles(*k, n, plan);
-            ASSERT_GT(doubles, 0u);
-            void* block = tarvex::scratch_alloc(doubles * sizeof(double));
-            ASSERT_NE(block, nullptr);
-            const double* got =
-                tarvex::odd_real_run(*k, x.data(), n, static_cast<double*>(block), plan);
+            std::vector<double> work(doubles), bins(n - 1);
+            tarvex::Complex top;
+            tarvex::odd_real_run(*k, x.data(), n, bins.data(), top, work.data(), plan);
+            const auto bin = [&](std::size_t b) {
+                return b < n / 2 ? std::complex<long double>(bins[2 * b], bins[2 * b + 1])
+                                 : std::complex<long double>(top.re, top.im);
+            };
             long double error = 0, norm = 0;
             for (std::size_t b = 0; b < want.size(); ++b) {
-                error += std::norm(std::complex<long double>(got[2 * b], got[2 * b + 1]) - want[b]);
+                error += std::norm(bin(b) - want[b]);
                 norm += std::norm(want[b]);
             }
             // Bin 0 of real samples is real, exactly, and its imaginary part
             // +0: the phase of a negative sum is then 180 degrees, not -180.
-            EXPECT_EQ(got[1], 0.0) << k->name << " n " << n;
-            EXPECT_FALSE(std::signbit(got[1])) << k->name << " n " << n;
-            tarvex::scratch_free(block);
+            EXPECT_EQ(bin(0).imag(), 0.0) << k->name << " n " << n;
+            EXPECT_FALSE(std::signbit(bin(0).imag())) << k->name << " n " << n;
             const double relative = static_cast<double>(std::sqrt(error / norm));
             EXPECT_LE(relative, bound) << k->name << " n " << n;
         }
