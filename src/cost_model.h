@@ -62,34 +62,93 @@ constexpr std::size_t kOddRealMin = 128;
 // The cost of a method that cannot serve a length (its sizes do not fit).
 constexpr double kUnaffordable = 1e300;
 
-// Operations per point of one pass of the given radix, twiddle products included.
-double pass_cost(std::uint32_t radix);
+// The model's constants, one line each: X(name, value), value being the
+// uncalibrated one, in operations; a kernel set's own table (cost_tables.inc,
+// written by bench/calibrate) holds them in nanoseconds of the machine it was
+// calibrated on. Only their ratios matter. Every estimate is a sum of terms,
+// each one constant times a count of what it stands for, so that the
+// constants can be fitted to timed calls by least squares. A new cost is one
+// line here and its term in cost_model.cpp; a table that lacks it takes the
+// value here.
+// clang-format off
+#define TARVEX_COSTS(X)                                                          \
+    X(pass2, 5.0)                /* a point of one radix-2 pass, twiddles in */  \
+    X(pass3, 12.0)                                                               \
+    X(pass4, 8.5)                                                                \
+    X(pass5, 16.0)                                                               \
+    X(pass7, 20.0)                                                               \
+    X(pass8, 12.0)                                                               \
+    X(pass9, 24.0)                                                               \
+    X(pass10, 20.0)                                                              \
+    X(pass14, 25.0)                                                              \
+    X(pass_odd_fixed, 6.0)       /* the unrolled odd radices 11 .. kMaxRadix: */ \
+    X(pass_odd_per_radix, 2.0)   /*   fixed + per_radix r a point */             \
+    X(pass_loop_fixed, 9.0)      /* the loop passes above kMaxRadix, the same */ \
+    X(pass_loop_per_radix, 3.0)                                                  \
+    X(complex_point, 0.0)        /* a sample of an odd length as complex */      \
+    X(odd_gather, 2.0)           /* odd_real: a value gathered for a transform */ \
+    X(odd_split, 3.0)            /*   a point of the pairs' split */             \
+    X(odd_root, 20.0)            /*   a root of a combining step */              \
+    X(odd_level, 2400.0)         /*   a level's plan and tables */               \
+    X(chirp_point, 30.0)         /* Bluestein: chirps and product, per point */  \
+    X(bluestein_call, 0.0)       /*   its plans and block, per call */           \
+    X(rader_point, 15.0)         /* Rader: the spectrum step, per point */       \
+    X(rader_sample, 40.0)        /*   gathers and scatters, per sample */        \
+    X(rader_call, 0.0)           /*   its plans and tables, per call */          \
+    X(group_product, 14.0)       /* prime_group: a product of a direct sum */    \
+    X(group_dft_point, 20.0)     /*   a point of a mixed DFT, beside passes */   \
+    X(group_setup, 20000.0)      /*   its tables, per call */
+// clang-format on
+
+// A kernel set's costs (Kernels::costs).
+struct Costs {
+#define TARVEX_COST_FIELD(name, value) double name = value;
+    TARVEX_COSTS(TARVEX_COST_FIELD)
+#undef TARVEX_COST_FIELD
+};
+
+// The costs of a kernel set that no machine has calibrated.
+inline constexpr Costs kUncalibratedCosts{};
+
+struct Kernels;
+
+// Each estimate below is by the kernels k: its costs and its plans' radices.
+
+// One point of one pass of the given radix.
+double pass_cost(const Kernels& k, std::uint32_t radix);
 
 // A mixed-radix transform of length n (every prime factor at most kMaxGenericRadix).
-double mixed_cost(std::size_t n);
+double mixed_cost(const Kernels& k, std::size_t n);
+
+// The same for an odd length's n samples as complex values.
+double complex_cost(const Kernels& k, std::size_t n);
 
 // The real transform of an odd length n by half-length transforms (odd_real.h).
-double odd_real_cost(std::size_t n);
+double odd_real_cost(const Kernels& k, std::size_t n);
 
 // Bluestein's algorithm at the padded length.
-double bluestein_cost(std::size_t padded);
+double bluestein_cost(const Kernels& k, std::size_t padded);
 
 // At most bluestein_cost at every padded length of at least min_padded: its
 // per-point work alone, so that a method cheaper than that needs no padded
 // length found and costed.
-double bluestein_cost_floor(std::size_t min_padded);
+double bluestein_cost_floor(const Kernels& k, std::size_t min_padded);
+
+// At most rader_cost and rader_group_cost for every way of serving n
+// (n = p, or q p with q < p): their per-point work alone, on half of n.
+double rader_cost_floor(const Kernels& k, std::size_t n);
 
 // Rader's algorithm for the prime p with a correlation of length conv (0:
 // none fits).
-double rader_cost(std::size_t conv, std::size_t p);
+double rader_cost(const Kernels& k, std::size_t conv, std::size_t p);
 
 // cofactor correlations of the prime p sharing their tables, joined by
 // cofactor-point DFTs (n = cofactor p).
-double rader_group_cost(std::size_t conv, std::size_t p, std::size_t cofactor);
+double rader_group_cost(const Kernels& k, std::size_t conv, std::size_t p, std::size_t cofactor);
 
 // true when those cofactor-point DFTs are cheaper as mixed-radix transforms
 // than as direct sums.
-bool mixed_group_dfts(std::size_t p, std::size_t cofactor);
+bool mixed_group_dfts(const Kernels& k, std::size_t p, std::size_t cofactor);
 
 }  // namespace tarvex
 

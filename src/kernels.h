@@ -15,6 +15,8 @@
 
 namespace tarvex {
 
+struct Costs;
+
 // What the per-bin pass writes to the spectrum.
 enum class SpectrumKind { amplitude, phase, zeros };
 
@@ -106,6 +108,9 @@ struct Kernels {
     void (*write_packed_shared)(const Complex* z, const Complex* roots, std::uint32_t nos,
                                 double samplingFrequency, SpectrumKind kind, double* spectrum,
                                 double* frequency);
+
+    // The cost model's constants for this set (cost_model.h).
+    const Costs* costs;
 };
 
 // One instance per instruction set (kernels/*.cpp). Run one only where
