@@ -273,7 +273,68 @@ Costs fit(const Kernels& k, const std::vector<Timed>& timed) {
     const std::vector<double> c = bench::fit_nonnegative(rows, target, ridge, prior);
     std::printf("  common terms: %.3g ns a sample, %.3g ns a call\n", c[kFieldCount],
                 c[kFieldCount + 1]);
+    // The fit's error by method and by length: the root mean square of
+    // log(estimate / time), below and from 2^14 samples.
+    double sums[tarvex::kMethodCount][2] = {}, calls[tarvex::kMethodCount][2] = {};
+    std::size_t r = 0;
+    for (const Timed& t : timed)
+        for (std::size_t i = 0; i < t.methods.size(); ++i, ++r) {
+            double estimate = 0.0;
+            for (std::size_t j = 0; j < kColumns; ++j) estimate += rows[r][j] * c[j];
+            const int m = static_cast<int>(t.methods[i]), long_one = t.n >= 16384 ? 1 : 0;
+            sums[m][long_one] += std::log(estimate) * std::log(estimate);
+            calls[m][long_one] += 1.0;
+        }
+    std::printf("  fit, rms of log(estimate/time), below/from 2^14:");
+    for (int m = 0; m < tarvex::kMethodCount; ++m)
+        std::printf(" %s %.2f/%.2f", kMethodNames[m], std::sqrt(sums[m][0] / calls[m][0]),
+                    std::sqrt(sums[m][1] / calls[m][1]));
+    std::printf("\n");
     return with_values(c);
+}
+
+// What the table's choices cost on the timed lengths: the sum of
+// log(chosen / fastest), a choice left untimed counting as four times.
+double choice_loss(const Kernels& k, const Costs& table, const std::vector<Timed>& timed) {
+    Kernels probe = k;
+    probe.costs = &table;
+    double loss = 0.0;
+    for (const Timed& t : timed) {
+        const double chosen = t.time_of(tarvex::chosen_method(probe, t.n));
+        loss += std::isfinite(chosen) ? std::log(chosen / t.time_of(t.fastest())) : std::log(4.0);
+    }
+    return loss;
+}
+
+// The least-squares table, refined for its choices: each constant in turn
+// scaled up or down by a factor, kept where that lowers choice_loss on the
+// training lengths, the factor narrowing from 2^(1/2) to 2^(1/16). Least
+// squares weighs every call's time alike, where the choice turns only on
+// the methods' differences at each length.
+Costs refine(const Kernels& k, Costs table, const std::vector<Timed>& timed) {
+    double best = choice_loss(k, table, timed);
+    const double first = best;
+    for (double step = 0.5; step >= 1.0 / 16; step /= 2) {
+        for (int round = 0; round < 4; ++round) {
+            bool moved = false;
+            for (const Field& f : kFields)
+                for (const double sign : {1.0, -1.0}) {
+                    Costs trial = table;
+                    trial.*f.member *= std::exp2(sign * step);
+                    const double loss = choice_loss(k, trial, timed);
+                    if (loss < best - 1e-9) {
+                        best = loss;
+                        table = trial;
+                        moved = true;
+                    }
+                }
+            if (!moved) break;
+        }
+    }
+    const double count = static_cast<double>(timed.size());
+    std::printf("  refined for the choices: training geomean chosen/fastest %.4f -> %.4f\n",
+                std::exp(first / count), std::exp(best / count));
+    return table;
 }
 
 // How often the table's choice is the fastest method, and the geomean and
@@ -322,12 +383,19 @@ std::string table_name(const char* set) {
     return "k" + name + "Costs";
 }
 
+// The processor's name, family and model, and whether it has AVX-512.
 std::string cpu_model() {
     std::ifstream info("/proc/cpuinfo");
-    std::string line;
-    while (std::getline(info, line))
-        if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-    return "unknown processor";
+    std::string line, name = "unknown processor", family, model;
+    bool avx512 = false;
+    while (std::getline(info, line) && line.find_first_not_of(" \t") != std::string::npos) {
+        const std::string value = line.substr(line.find(':') + 1);
+        if (line.rfind("model name", 0) == 0) name = value.substr(1);
+        if (line.rfind("cpu family", 0) == 0) family = value;
+        if (line.rfind("model\t", 0) == 0) model = value;
+        if (line.rfind("flags", 0) == 0) avx512 = value.find(" avx512f") != std::string::npos;
+    }
+    return name + " (family" + family + ", model" + model + (avx512 ? ", AVX-512)" : ")");
 }
 
 void print_table(std::FILE* to, const char* set, const Costs& table) {
@@ -345,8 +413,9 @@ bool write_tables(const char* path, const std::vector<const Kernels*>& sets,
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
     std::fprintf(to,
                  "// The kernel sets' costs (cost_model.h), in nanoseconds, as\n"
-                 "// bench/calibrate.sh (tarvex_calibrate --write) fitted them: %s on\n"
-                 "// %s, %s. Not edited by hand: run it again (bench/README.md).\n"
+                 "// bench/calibrate.sh (tarvex_calibrate --write) fitted them.\n"
+                 "// Calibrated: %s, on %s, %s.\n"
+                 "// Not edited by hand: run it again (bench/README.md).\n"
                  "#ifndef TARVEX_COST_TABLES_INC\n#define TARVEX_COST_TABLES_INC\n\n"
                  "#include \"cost_model.h\"\n\nnamespace tarvex {\n\n",
                  calibrated.c_str(), cpu_model().c_str(), date);
@@ -396,6 +465,12 @@ int main(int argc, char** argv) {
     std::vector<Costs> tables;
     std::string calibrated;
     bool ok = true;
+    struct Run {
+        const Kernels* k;
+        Costs fitted;
+        std::vector<Timed> checked;
+    };
+    std::vector<Run> runs;
     for (const Kernels* k : tarvex::kernel_sets()) {
         sets.push_back(k);
         tables.push_back(*k->costs);
@@ -413,7 +488,7 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        const Costs fitted = fit(*k, trained);
+        const Costs fitted = refine(*k, fit(*k, trained), trained);
         std::printf("  checking on %zu other lengths\n", held.size());
         std::fflush(stdout);
         if (!time_all(*k, held, &fitted, o, checked)) {
@@ -425,8 +500,18 @@ int main(int argc, char** argv) {
         print_table(stdout, k->name, fitted);
         std::fflush(stdout);
         tables.back() = fitted;
+        runs.push_back({k, fitted, checked});
         calibrated += (calibrated.empty() ? "" : ", ") + std::string(k->name);
     }
+    // Whether the sets need tables of their own: each set's choices by the
+    // tables fitted to the others.
+    if (runs.size() > 1) std::printf("\nEach set's lengths chosen by another set's table:\n");
+    for (const Run& run : runs)
+        for (const Run& other : runs) {
+            if (&other == &run) continue;
+            std::printf(" %s by %s's table:\n", run.k->name, other.k->name);
+            check(*run.k, other.fitted, "other", run.checked);
+        }
     if (o.write != nullptr && !calibrated.empty()) {
         if (!write_tables(o.write, sets, tables, calibrated)) {
             std::fprintf(stderr, "cannot write %s\n", o.write);

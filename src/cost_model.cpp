@@ -56,6 +56,11 @@ bool levels_cover(std::size_t n, const std::uint32_t* radix, int count) {
     return n == 1;
 }
 
+// Per point, what the passes of a transform of n points add past the L2 cache.
+double memory(const Kernels& k, std::size_t n, int passes) {
+    return n >= kL2Points ? k.costs->pass_memory * passes : 0.0;
+}
+
 }  // namespace
 
 double mixed_cost(const Kernels& k, std::size_t n) {
@@ -72,12 +77,13 @@ double mixed_cost(const Kernels& k, std::size_t n) {
             else
                 others += pass_cost(k, radix[i]);
         }
-        return odd_passes(k, threes, others) * static_cast<double>(n);
+        return (odd_passes(k, threes, others) + memory(k, n, levels - threes / 2)) *
+               static_cast<double>(n);
     }
-    const int count = factorise(n, radix);
+    const int count = factorise(n, radix, k.radix8);
     double per_point = 0.0;
     for (int i = 0; i < count; ++i) per_point += pass_cost(k, radix[i]);
-    return per_point * static_cast<double>(n);
+    return (per_point + memory(k, n, count)) * static_cast<double>(n);
 }
 
 double complex_cost(const Kernels& k, std::size_t n) {
@@ -113,7 +119,7 @@ double odd_real_cost(const Kernels& k, std::size_t n) {
         cost += transforms + combine + c.odd_root * half / 2.0 + c.odd_level;
         n = m;
     }
-    return cost;
+    return cost + c.odd_call;
 }
 
 // Three transforms of the padded length, the chirps and the pointwise product.

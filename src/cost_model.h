@@ -18,6 +18,10 @@ namespace tarvex {
 // beyond it, a pass goes group by group in the order of memory.
 constexpr std::size_t kL1Points = 1024;
 
+// Points from which a transform's two buffers outgrow a 1 MiB L2 cache,
+// 32768 x 16 bytes x 2: from it every pass also costs pass_memory a point.
+constexpr std::size_t kL2Points = 32768;
+
 // Points from which a kernel set with Kernels::radix8 plans a power of two as
 // radix-8 passes throughout: the sweeps saved outweigh the sixteen streams'
 // conflicts in the cache from 8192 up, and cost nothing at 4096.
@@ -81,15 +85,17 @@ constexpr double kUnaffordable = 1e300;
     X(pass9, 24.0)                                                               \
     X(pass10, 20.0)                                                              \
     X(pass14, 25.0)                                                              \
+    X(pass_memory, 0.0)          /* added past kL2Points, a point of a pass */   \
     X(pass_odd_fixed, 6.0)       /* the unrolled odd radices 11 .. kMaxRadix: */ \
     X(pass_odd_per_radix, 2.0)   /*   fixed + per_radix r a point */             \
     X(pass_loop_fixed, 9.0)      /* the loop passes above kMaxRadix, the same */ \
     X(pass_loop_per_radix, 3.0)                                                  \
     X(complex_point, 0.0)        /* a sample of an odd length as complex */      \
-    X(odd_gather, 2.0)           /* odd_real: a value gathered for a transform */ \
+    X(odd_gather, 2.0)           /* odd_real: a value gathered */                \
     X(odd_split, 3.0)            /*   a point of the pairs' split */             \
     X(odd_root, 20.0)            /*   a root of a combining step */              \
     X(odd_level, 2400.0)         /*   a level's plan and tables */               \
+    X(odd_call, 0.0)             /*   its block, per call */                     \
     X(chirp_point, 30.0)         /* Bluestein: chirps and product, per point */  \
     X(bluestein_call, 0.0)       /*   its plans and block, per call */           \
     X(rader_point, 15.0)         /* Rader: the spectrum step, per point */       \

@@ -35,7 +35,8 @@ struct Kernels {
     const char* name;
 
     // Whether the set's multiply-adds round once. Sets that agree on it and
-    // on radix8 give the same bits for every call; the others differ only by
+    // on radix8 give the same bits for every length that their costs send
+    // the same way (real_dft.h's chosen_method); the others differ only by
     // rounding.
     bool fused;
 
@@ -109,7 +110,8 @@ struct Kernels {
                                 double samplingFrequency, SpectrumKind kind, double* spectrum,
                                 double* frequency);
 
-    // The cost model's constants for this set (cost_model.h).
+    // The cost model's constants for this set (cost_model.h), fitted to its
+    // kernels' speed (cost_tables.inc): the choice of method follows them.
     const Costs* costs;
 };
 
