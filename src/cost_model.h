@@ -66,44 +66,46 @@ constexpr std::size_t kOddRealMin = 128;
 // The cost of a method that cannot serve a length (its sizes do not fit).
 constexpr double kUnaffordable = 1e300;
 
-// The model's constants, one line each: X(name, value), value being the
-// uncalibrated one, in operations; a kernel set's own table (cost_tables.inc,
-// written by bench/calibrate) holds them in nanoseconds of the machine it was
-// calibrated on. Only their ratios matter. Every estimate is a sum of terms,
-// each one constant times a count of what it stands for, so that the
-// constants can be fitted to timed calls by least squares. A new cost is one
-// line here and its term in cost_model.cpp; a table that lacks it takes the
-// value here.
+// The model's constants, one line each: X(name, value), in nanoseconds of
+// one core for what the constant counts. A kernel set's own table
+// (cost_tables.inc, which bench/calibrate.sh writes) holds its values as
+// fitted on the machine of the calibration; the values here are those of a
+// set that has no table (hand-tuned on a Zen core with AVX2), and of a
+// constant that a table lacks until the next calibration. Only the ratios
+// within one table matter. Every estimate is a sum of terms, each one
+// constant times a count of what it stands for, so that the constants can
+// be fitted to timed calls by least squares. A new cost is one line here
+// and its term in cost_model.cpp.
 // clang-format off
 #define TARVEX_COSTS(X)                                                          \
-    X(pass2, 5.0)                /* a point of one radix-2 pass, twiddles in */  \
-    X(pass3, 12.0)                                                               \
-    X(pass4, 8.5)                                                                \
-    X(pass5, 16.0)                                                               \
-    X(pass7, 20.0)                                                               \
-    X(pass8, 12.0)                                                               \
-    X(pass9, 24.0)                                                               \
-    X(pass10, 20.0)                                                              \
-    X(pass14, 25.0)                                                              \
+    X(pass2, 0.3125)             /* a point of one radix-2 pass, twiddles in */  \
+    X(pass3, 0.75)                                                               \
+    X(pass4, 0.53125)                                                            \
+    X(pass5, 1.0)                                                                \
+    X(pass7, 1.25)                                                               \
+    X(pass8, 0.75)                                                               \
+    X(pass9, 1.5)                                                                \
+    X(pass10, 1.25)                                                              \
+    X(pass14, 1.5625)                                                            \
     X(pass_memory, 0.0)          /* added past kL2Points, a point of a pass */   \
-    X(pass_odd_fixed, 6.0)       /* the unrolled odd radices 11 .. kMaxRadix: */ \
-    X(pass_odd_per_radix, 2.0)   /*   fixed + per_radix r a point */             \
-    X(pass_loop_fixed, 9.0)      /* the loop passes above kMaxRadix, the same */ \
-    X(pass_loop_per_radix, 3.0)                                                  \
+    X(pass_odd_fixed, 0.375)     /* the unrolled odd radices 11 .. kMaxRadix: */ \
+    X(pass_odd_per_radix, 0.125) /*   fixed + per_radix r a point */             \
+    X(pass_loop_fixed, 0.5625)   /* the loop passes above kMaxRadix, the same */ \
+    X(pass_loop_per_radix, 0.1875)                                               \
     X(complex_point, 0.0)        /* a sample of an odd length as complex */      \
-    X(odd_gather, 2.0)           /* odd_real: a value gathered */                \
-    X(odd_split, 3.0)            /*   a point of the pairs' split */             \
-    X(odd_root, 20.0)            /*   a root of a combining step */              \
-    X(odd_level, 2400.0)         /*   a level's plan and tables */               \
+    X(odd_gather, 0.125)         /* odd_real: a value gathered */                \
+    X(odd_split, 0.1875)         /*   a point of the pairs' split */             \
+    X(odd_root, 1.25)            /*   a root of a combining step */              \
+    X(odd_level, 150.0)          /*   a level's plan and tables */               \
     X(odd_call, 0.0)             /*   its block, per call */                     \
-    X(chirp_point, 30.0)         /* Bluestein: chirps and product, per point */  \
+    X(chirp_point, 1.875)        /* Bluestein: chirps and product, per point */  \
     X(bluestein_call, 0.0)       /*   its plans and block, per call */           \
-    X(rader_point, 15.0)         /* Rader: the spectrum step, per point */       \
-    X(rader_sample, 40.0)        /*   gathers and scatters, per sample */        \
+    X(rader_point, 0.9375)       /* Rader: the spectrum step, per point */       \
+    X(rader_sample, 2.5)         /*   gathers and scatters, per sample */        \
     X(rader_call, 0.0)           /*   its plans and tables, per call */          \
-    X(group_product, 14.0)       /* prime_group: a product of a direct sum */    \
-    X(group_dft_point, 20.0)     /*   a point of a mixed DFT, beside passes */   \
-    X(group_setup, 20000.0)      /*   its tables, per call */
+    X(group_product, 0.875)      /* prime_group: a product of a direct sum */    \
+    X(group_dft_point, 1.25)     /*   a point of a mixed DFT, beside passes */   \
+    X(group_setup, 1250.0)       /*   its tables, per call */
 // clang-format on
 
 // A kernel set's costs (Kernels::costs).
