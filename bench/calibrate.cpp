@@ -72,18 +72,20 @@ struct Options {
     int batches = 5;
     double batch_seconds = 3e-4;
     const char* write = nullptr;
+    std::vector<uint32_t> show;  // lengths to show, in place of a calibration
 };
 
 void usage(std::FILE* to) {
     std::fputs(
         "usage: tarvex_calibrate [--sets avx512,avx2,baseline] [--quick] [--max N]\n"
         "                        [--random K] [--seed S] [--batches B] [--batch-us T]\n"
-        "                        [--write FILE]\n"
+        "                        [--write FILE] [--show N,N,...]\n"
         "  --sets       the kernel sets to calibrate (default: every set that runs here)\n"
         "  --quick      every 8th length of 16-1024, 8 random lengths up to 2^17, 3 batches\n"
         "  --max N      no random or hard length above N (default 2097152)\n"
         "  --random K   random lengths above 1024, log-uniform, for each of the two sets\n"
         "  --write FILE every kernel set's table, as src/cost_tables.inc holds them\n"
+        "  --show N,... no calibration: each method's time and estimate at these lengths\n"
         "Nothing is pinned to a core; run it under taskset to pin it.\n",
         to);
 }
@@ -116,6 +118,11 @@ bool parse(int argc, char** argv, Options& o) {
             o.batch_seconds = static_cast<double>(v) * 1e-6;
         } else if (arg == "--write") {
             o.write = value;
+        } else if (arg == "--show") {
+            for (const std::string& s : bench::split(value)) {
+                if (!bench::parse_count(s.c_str(), INT32_MAX, v) || v == 0) return false;
+                o.show.push_back(static_cast<uint32_t>(v));
+            }
         } else {
             return false;
         }
@@ -446,6 +453,24 @@ bool time_all(const Kernels& k, const std::vector<uint32_t>& ns, const Costs* ot
     return true;
 }
 
+// Each method's time and estimate at the lengths, with the kernels k.
+bool show(const Kernels& k, const std::vector<uint32_t>& ns, const Options& o) {
+    std::vector<Timed> timed;
+    if (!time_all(k, ns, nullptr, o, timed)) return false;
+    std::printf("%s: N, then method: us per call (estimate in us), the chosen one marked *\n",
+                k.name);
+    for (const Timed& t : timed) {
+        std::printf("%9u", t.n);
+        const Method chosen = tarvex::chosen_method(k, t.n);
+        for (std::size_t i = 0; i < t.methods.size(); ++i)
+            std::printf("  %s%s: %.3g (%.3g)", kMethodNames[int(t.methods[i])],
+                        t.methods[i] == chosen ? "*" : "", t.seconds[i] * 1e6,
+                        tarvex::method_cost(k, t.n, t.methods[i]) * 1e-3);
+        std::printf("\n");
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -479,6 +504,10 @@ int main(int argc, char** argv) {
         if (!wanted) continue;
         if (!tarvex::runs_here(*k)) {
             std::printf("\n%s: does not run here; its table stays as it is\n", k->name);
+            continue;
+        }
+        if (!o.show.empty()) {
+            ok = show(*k, o.show, o) && ok;
             continue;
         }
         std::printf("\n%s: timing %zu training lengths\n", k->name, train.size());

@@ -163,9 +163,14 @@ double group_dft_cost(const Kernels& k, std::size_t prime, std::size_t cofactor,
 
 }  // namespace
 
+// The calibration times whole methods, not this choice within one, so it
+// keeps the rule of the hand-tuned costs, whichever the kernel set's table.
 bool mixed_group_dfts(const Kernels& k, std::size_t prime, std::size_t cofactor) {
+    Kernels hand = k;
+    hand.costs = &kUncalibratedCosts;
     return cofactor > 2 && mixed_supported(cofactor) &&
-           group_dft_cost(k, prime, cofactor, true) < group_dft_cost(k, prime, cofactor, false);
+           group_dft_cost(hand, prime, cofactor, true) <
+               group_dft_cost(hand, prime, cofactor, false);
 }
 
 // r's transform once; for each sequence two transforms, the products, the
