@@ -81,7 +81,7 @@ void usage(std::FILE* to) {
         "                        [--random K] [--seed S] [--batches B] [--batch-us T]\n"
         "                        [--write FILE] [--show N,N,...]\n"
         "  --sets       the kernel sets to calibrate (default: every set that runs here)\n"
-        "  --quick      every 8th length of 16-1024, 8 random lengths up to 2^17, 3 batches\n"
+        "  --quick      every 7th length of 16-1024, 8 random lengths up to 2^17, 3 batches\n"
         "  --max N      no random or hard length above N (default 2097152)\n"
         "  --random K   random lengths above 1024, log-uniform, for each of the two sets\n"
         "  --write FILE every kernel set's table, as src/cost_tables.inc holds them\n"
@@ -94,7 +94,7 @@ bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--quick") {
-            o.step = 8;
+            o.step = 7;  // odd, so that both parities are in both halves
             o.random = 8;
             o.max = 1u << 17;
             o.batches = 3;
@@ -131,13 +131,14 @@ bool parse(int argc, char** argv, Options& o) {
 }
 
 // The training lengths (part 0) or the checking ones (part 1): the range's
-// lengths by residue mod 4 (0 and 1, or 2 and 3, so both have both
+// lengths by their index mod 4 (0 and 1, or 2 and 3, so both have both
 // parities), random lengths above it with seeds of their own, and for the
 // check the hard lengths too.
 std::vector<uint32_t> lengths(const Options& o, int part) {
     std::vector<uint32_t> out;
     for (uint64_t n = o.from; n <= o.to; n += o.step)
-        if (static_cast<int>(n / o.step % 4 / 2) == part) out.push_back(static_cast<uint32_t>(n));
+        if (static_cast<int>((n - o.from) / o.step % 4 / 2) == part)
+            out.push_back(static_cast<uint32_t>(n));
     if (part == 1)
         for (const uint32_t n : bench::kHardLengths)
             if (n <= o.max) out.push_back(n);
@@ -293,9 +294,16 @@ Costs fit(const Kernels& k, const std::vector<Timed>& timed) {
             calls[m][long_one] += 1.0;
         }
     std::printf("  fit, rms of log(estimate/time), below/from 2^14:");
-    for (int m = 0; m < tarvex::kMethodCount; ++m)
-        std::printf(" %s %.2f/%.2f", kMethodNames[m], std::sqrt(sums[m][0] / calls[m][0]),
-                    std::sqrt(sums[m][1] / calls[m][1]));
+    for (int m = 0; m < tarvex::kMethodCount; ++m) {
+        std::printf(" %s", kMethodNames[m]);
+        for (int part = 0; part < 2; ++part) {
+            std::printf("%s", part == 0 ? " " : "/");
+            if (calls[m][part] > 0)
+                std::printf("%.2f", std::sqrt(sums[m][part] / calls[m][part]));
+            else
+                std::printf("-");
+        }
+    }
     std::printf("\n");
     return with_values(c);
 }
