@@ -308,50 +308,6 @@ Costs fit(const Kernels& k, const std::vector<Timed>& timed) {
     return with_values(c);
 }
 
-// What the table's choices cost on the timed lengths: the sum of
-// log(chosen / fastest), a choice left untimed counting as four times.
-double choice_loss(const Kernels& k, const Costs& table, const std::vector<Timed>& timed) {
-    Kernels probe = k;
-    probe.costs = &table;
-    double loss = 0.0;
-    for (const Timed& t : timed) {
-        const double chosen = t.time_of(tarvex::chosen_method(probe, t.n));
-        loss += std::isfinite(chosen) ? std::log(chosen / t.time_of(t.fastest())) : std::log(4.0);
-    }
-    return loss;
-}
-
-// The least-squares table, refined for its choices: each constant in turn
-// scaled up or down by a factor, kept where that lowers choice_loss on the
-// training lengths, the factor narrowing from 2^(1/2) to 2^(1/16). Least
-// squares weighs every call's time alike, where the choice turns only on
-// the methods' differences at each length.
-Costs refine(const Kernels& k, Costs table, const std::vector<Timed>& timed) {
-    double best = choice_loss(k, table, timed);
-    const double first = best;
-    for (double step = 0.5; step >= 1.0 / 16; step /= 2) {
-        for (int round = 0; round < 4; ++round) {
-            bool moved = false;
-            for (const Field& f : kFields)
-                for (const double sign : {1.0, -1.0}) {
-                    Costs trial = table;
-                    trial.*f.member *= std::exp2(sign * step);
-                    const double loss = choice_loss(k, trial, timed);
-                    if (loss < best - 1e-9) {
-                        best = loss;
-                        table = trial;
-                        moved = true;
-                    }
-                }
-            if (!moved) break;
-        }
-    }
-    const double count = static_cast<double>(timed.size());
-    std::printf("  refined for the choices: training geomean chosen/fastest %.4f -> %.4f\n",
-                std::exp(first / count), std::exp(best / count));
-    return table;
-}
-
 // How often the table's choice is the fastest method, and the geomean and
 // worst of chosen over fastest: over the lengths with more than one method
 // (padding can serve any), and over those of them whose choice weighs more
@@ -442,14 +398,14 @@ bool write_tables(const char* path, const std::vector<const Kernels*>& sets,
     return std::fclose(to) == 0;
 }
 
-// Times the lengths with the kernels k: each length's candidates under the
-// set's table and, where given, under another.
-bool time_all(const Kernels& k, const std::vector<uint32_t>& ns, const Costs* other,
-              const Options& o, std::vector<Timed>& out) {
+// Times the lengths with the kernels k: each length's candidates, with the
+// choices of the set's table and of the others always among them.
+bool time_all(const Kernels& k, const std::vector<uint32_t>& ns,
+              const std::vector<const Costs*>& others, const Options& o, std::vector<Timed>& out) {
     std::mt19937_64 rng(o.seed);
     for (const uint32_t n : ns) {
         std::vector<Method> keep = {tarvex::chosen_method(k, n)};
-        if (other != nullptr) {
+        for (const Costs* other : others) {
             Kernels probe = k;
             probe.costs = other;
             keep.push_back(tarvex::chosen_method(probe, n));
@@ -464,7 +420,7 @@ bool time_all(const Kernels& k, const std::vector<uint32_t>& ns, const Costs* ot
 // Each method's time and estimate at the lengths, with the kernels k.
 bool show(const Kernels& k, const std::vector<uint32_t>& ns, const Options& o) {
     std::vector<Timed> timed;
-    if (!time_all(k, ns, nullptr, o, timed)) return false;
+    if (!time_all(k, ns, {}, o, timed)) return false;
     std::printf("%s: N, then method: us per call (estimate in us), the chosen one marked *\n",
                 k.name);
     for (const Timed& t : timed) {
@@ -521,14 +477,14 @@ int main(int argc, char** argv) {
         std::printf("\n%s: timing %zu training lengths\n", k->name, train.size());
         std::fflush(stdout);
         std::vector<Timed> trained, checked;
-        if (!time_all(*k, train, nullptr, o, trained)) {
+        if (!time_all(*k, train, {}, o, trained)) {
             ok = false;
             continue;
         }
-        const Costs fitted = refine(*k, fit(*k, trained), trained);
+        const Costs fitted = fit(*k, trained);
         std::printf("  checking on %zu other lengths\n", held.size());
         std::fflush(stdout);
-        if (!time_all(*k, held, &fitted, o, checked)) {
+        if (!time_all(*k, held, {&fitted}, o, checked)) {
             ok = false;
             continue;
         }
