@@ -21,6 +21,7 @@
 #include "alternate.h"
 #include "arguments.h"
 #include "fftw_jobs.h"
+#include "lengths.h"
 #include "tarvex.h"
 
 namespace bench {
@@ -30,14 +31,6 @@ namespace {
 constexpr double kRate = 48000.0;
 constexpr double kTargets[2] = {1.0, 0.5};  // amplitude, phase
 constexpr const char* kModeNames[2] = {"amplitude", "phase"};
-
-// Lengths known to be hard, by family: short ones, powers of two, odd
-// composites, factors of 29 and more, large prime factors, odd and even
-// neighbours.
-const std::vector<uint32_t> kFamilies = {
-    16,    31,     32,     48,     61,     64,     96,       128,     240,      360,     512,
-    768,   4096,   8192,   16384,  15625,  16000,  4305,     2054,    8198,     24594,   68231,
-    70907, 121762, 160368, 168528, 270688, 271625, 1u << 20, 1048575, 1u << 21, 2461000, 1u << 22};
 
 struct Options {
     bool quick = false;
@@ -135,7 +128,7 @@ std::vector<uint32_t> lengths(const Options& o) {
     std::vector<uint32_t> out;
     for (uint64_t n = o.from; n <= o.to; n += o.step) out.push_back(static_cast<uint32_t>(n));
     if (o.families)
-        for (const uint32_t n : kFamilies)
+        for (const uint32_t n : kHardLengths)
             if (n <= o.max) out.push_back(n);
     // Log-uniform above the range, so that every decade gets its share.
     std::mt19937_64 rng(o.seed);

@@ -1,32 +1,42 @@
-// The costs are in operations of one call; a method's estimate is its passes
-// plus its own per-point work, with constants fitted to measured times.
+// The estimates: a method's passes plus its own work, each term one constant
+// of the kernel set's table (Kernels::costs) times what it counts.
 #include "cost_model.h"
 
+#include "kernels.h"
 #include "mixed_plan.h"
 #include "mixed_radix.h"
 #include "odd_real.h"
 
 namespace tarvex {
 
-// Radices 2 to 14 as measured against each other; the odd radices above 7,
-// whose butterflies take about 2r operations per point, at 2r + 6, and half
-// as much again above kMaxRadix, where the passes' loops are not unrolled and
-// run one complex number at a time after the first pass.
-double pass_cost(std::uint32_t radix) {
-    if (radix > kMaxRadix) return 1.5 * (2.0 * static_cast<double>(radix) + 6.0);
+// The radices with passes of their own their own costs; the other odd primes
+// a fixed part and a part that grows with the radix, their butterflies taking
+// about 2r operations a point: unrolled up to kMaxRadix, loops above it.
+double pass_cost(const Kernels& k, std::uint32_t radix) {
+    const Costs& c = *k.costs;
+    const double r = static_cast<double>(radix);
+    if (radix > kMaxRadix) return c.pass_loop_fixed + c.pass_loop_per_radix * r;
     switch (radix) {
         case 2:
-            return 5.0;
+            return c.pass2;
+        case 3:
+            return c.pass3;
         case 4:
-            return 8.5;
+            return c.pass4;
+        case 5:
+            return c.pass5;
+        case 7:
+            return c.pass7;
         case 8:
-            return 12.0;
+            return c.pass8;
+        case 9:
+            return c.pass9;
         case 10:
-            return 20.0;
+            return c.pass10;
         case 14:
-            return 25.0;
+            return c.pass14;
         default:
-            return 2.0 * static_cast<double>(radix) + 6.0;
+            return c.pass_odd_fixed + c.pass_odd_per_radix * r;
     }
 }
 
@@ -35,8 +45,8 @@ namespace {
 // Per point, the passes factorise plans for an odd length of the given
 // threes and the pass costs of its other primes: the threes in pairs as
 // radix-9 passes, then each other prime.
-double odd_passes(int threes, double others) {
-    return threes / 2 * pass_cost(9) + threes % 2 * pass_cost(3) + others;
+double odd_passes(const Kernels& k, int threes, double others) {
+    return threes / 2 * pass_cost(k, 9) + threes % 2 * pass_cost(k, 3) + others;
 }
 
 // Whether the radices odd_real_levels found for n are all of n's factors:
@@ -46,42 +56,46 @@ bool levels_cover(std::size_t n, const std::uint32_t* radix, int count) {
     return n == 1;
 }
 
+// Per point, what the passes of a transform of n points add past the L2 cache.
+double memory(const Kernels& k, std::size_t n, int passes) {
+    return n >= kL2Points ? k.costs->pass_memory * passes : 0.0;
+}
+
 }  // namespace
 
-double mixed_cost(std::size_t n) {
+double mixed_cost(const Kernels& k, std::size_t n) {
     std::uint32_t radix[kMaxStages];
     // Without factorise's trial division, which costs a short call, where
     // the odd primes up to 23 make up n.
     const int levels = n % 2 == 1 ? odd_real_levels(n, radix) : 0;
     if (n % 2 == 1 && levels_cover(n, radix, levels)) {
-        const int count = levels;
         int threes = 0;
         double others = 0.0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < levels; ++i) {
             if (radix[i] == 3)
                 ++threes;
             else
-                others += pass_cost(radix[i]);
+                others += pass_cost(k, radix[i]);
         }
-        return odd_passes(threes, others) * static_cast<double>(n);
+        return (odd_passes(k, threes, others) + memory(k, n, levels - threes / 2)) *
+               static_cast<double>(n);
     }
-    const int count = factorise(n, radix);
+    const int count = factorise(n, radix, k.radix8);
     double per_point = 0.0;
-    for (int i = 0; i < count; ++i) per_point += pass_cost(radix[i]);
-    return per_point * static_cast<double>(n);
+    for (int i = 0; i < count; ++i) per_point += pass_cost(k, radix[i]);
+    return (per_point + memory(k, n, count)) * static_cast<double>(n);
+}
+
+double complex_cost(const Kernels& k, std::size_t n) {
+    return mixed_cost(k, n) + k.costs->complex_point * static_cast<double>(n);
 }
 
 // Per level of n_i = r m: the (r-1)/2 transforms of length m, each with its
-// gather from the samples (about 2 operations a value); the combining step,
-// half a radix-r pass over n_i points with the pairs' split (about 3 a
-// point); the m/2 roots it reads; and the level's plan and tables, some
-// hundred nanoseconds (fitted where the two methods cost the same, at about
-// 400 samples).
-double odd_real_cost(std::size_t n) {
-    constexpr double kGatherPerPoint = 2.0;
-    constexpr double kSplitPerPoint = 3.0;
-    constexpr double kRootCost = 20.0;
-    constexpr double kLevelSetup = 2400.0;
+// gather from the samples; the combining step, half a radix-r pass over n_i
+// points with the pairs' split; the m/2 roots it reads; and the level's plan
+// and tables.
+double odd_real_cost(const Kernels& k, std::size_t n) {
+    const Costs& c = *k.costs;
     std::uint32_t radix[kMaxStages];
     const int levels = odd_real_levels(n, radix);
     // Its combining steps go up to radix 23 (odd_combine).
@@ -89,7 +103,7 @@ double odd_real_cost(std::size_t n) {
     int threes = 0;
     while (threes < levels && radix[threes] == 3) ++threes;
     double others = 0.0;  // the passes of the primes above 3 of m
-    for (int i = threes; i < levels; ++i) others += pass_cost(radix[i]);
+    for (int i = threes; i < levels; ++i) others += pass_cost(k, radix[i]);
     double cost = 0.0;
     for (int i = 0; i < levels; ++i) {
         const std::uint32_t r = radix[i];
@@ -97,78 +111,83 @@ double odd_real_cost(std::size_t n) {
         if (r == 3)
             --threes;
         else
-            others -= pass_cost(r);
-        const double per_point = odd_passes(threes, others);
+            others -= pass_cost(k, r);
+        const double per_point = odd_passes(k, threes, others);
         const double rd = r, points = static_cast<double>(n), half = static_cast<double>(m);
-        const double transforms = (rd - 1.0) / 2.0 * (per_point + 2.0 * kGatherPerPoint) * half;
-        const double combine = points / 2.0 * (pass_cost(r) + kSplitPerPoint);
-        cost += transforms + combine + kRootCost * half / 2.0 + kLevelSetup;
+        const double transforms = (rd - 1.0) / 2.0 * (per_point + 2.0 * c.odd_gather) * half;
+        const double combine = points / 2.0 * (pass_cost(k, r) + c.odd_split);
+        cost += transforms + combine + c.odd_root * half / 2.0 + c.odd_level;
         n = m;
     }
-    return cost;
+    return cost + c.odd_call;
 }
 
-// Three transforms of the padded length, and about 30 operations per padded
-// point for the chirps and the pointwise product.
-constexpr double kChirpPerPoint = 30.0;
-
-double bluestein_cost(std::size_t padded) {
-    return 3.0 * mixed_cost(padded) + kChirpPerPoint * static_cast<double>(padded);
+// Three transforms of the padded length, the chirps and the pointwise product.
+double bluestein_cost(const Kernels& k, std::size_t padded) {
+    const Costs& c = *k.costs;
+    return 3.0 * mixed_cost(k, padded) + c.chirp_point * static_cast<double>(padded) +
+           c.bluestein_call;
 }
 
-double bluestein_cost_floor(std::size_t min_padded) {
-    return kChirpPerPoint * static_cast<double>(min_padded);
+double bluestein_cost_floor(const Kernels& k, std::size_t min_padded) {
+    return k.costs->chirp_point * static_cast<double>(min_padded);
 }
 
-// The products of the spectrum step cost about 15 operations per point of
-// the correlation; the gathers and scatters at the permutation's scattered
-// positions about 40 per sample, for their cache misses.
-constexpr double kSpectrumPerPoint = 15.0;
-constexpr double kPermutePerSample = 40.0;
+// For a prime, the correlation has at least p - 1 points and the samples p;
+// for a group, q of each, and q p - q >= n / 2.
+double rader_cost_floor(const Kernels& k, std::size_t n) {
+    const Costs& c = *k.costs;
+    return (c.rader_point + c.rader_sample) * static_cast<double>(n / 2);
+}
 
 // Three half-length real transforms, the products, the permutations.
-double rader_cost(std::size_t conv, std::size_t p) {
+double rader_cost(const Kernels& k, std::size_t conv, std::size_t p) {
     if (conv == 0) return kUnaffordable;
+    const Costs& c = *k.costs;
     const double m = static_cast<double>(conv);
-    return 3.0 * mixed_cost(conv / 2) + kSpectrumPerPoint * m +
-           kPermutePerSample * static_cast<double>(p);
+    return 3.0 * mixed_cost(k, conv / 2) + c.rader_point * m +
+           c.rader_sample * static_cast<double>(p) + c.rader_call;
 }
 
 // The cofactor-point DFTs at each of the about p/2 bins: cofactor^2 products
 // with their indices as direct sums, or a mixed-radix transform, its
-// twiddles and the scatter of its bins, about 20 operations a point beside
-// the passes.
+// twiddles and the scatter of its bins.
 namespace {
 
-constexpr double kDftPerProduct = 14.0;
-constexpr double kGroupDftPerPoint = 20.0;
-
-double group_dft_cost(std::size_t prime, std::size_t cofactor, bool mixed) {
+double group_dft_cost(const Kernels& k, std::size_t prime, std::size_t cofactor, bool mixed) {
+    const Costs& c = *k.costs;
     const double p = static_cast<double>(prime), q = static_cast<double>(cofactor);
-    if (mixed) return 0.5 * p * (mixed_cost(cofactor) + kGroupDftPerPoint * q);
-    return kDftPerProduct * q * q * p;
+    if (mixed) return 0.5 * p * (mixed_cost(k, cofactor) + c.group_dft_point * q);
+    return c.group_product * q * q * p;
 }
 
 }  // namespace
 
-bool mixed_group_dfts(std::size_t prime, std::size_t cofactor) {
+// The calibration times whole methods, not this choice within one, so it
+// keeps the rule of the hand-tuned costs, whichever the kernel set's table.
+bool mixed_group_dfts(const Kernels& k, std::size_t prime, std::size_t cofactor) {
+    Kernels hand = k;
+    hand.costs = &kUncalibratedCosts;
     return cofactor > 2 && mixed_supported(cofactor) &&
-           group_dft_cost(prime, cofactor, true) < group_dft_cost(prime, cofactor, false);
+           group_dft_cost(hand, prime, cofactor, true) <
+               group_dft_cost(hand, prime, cofactor, false);
 }
 
 // r's transform once; for each sequence two transforms, the products, the
 // gather and scatter; the cofactor-point DFTs (for 2, a sum and a difference
-// folded into the scatter, free); and the tables, about a microsecond at any
-// length (measured at 94 samples), which keeps short lengths padded.
-double rader_group_cost(std::size_t conv, std::size_t prime, std::size_t cofactor) {
+// folded into the scatter, free); and the tables, which keep short lengths
+// padded.
+double rader_group_cost(const Kernels& k, std::size_t conv, std::size_t prime,
+                        std::size_t cofactor) {
     if (conv == 0) return kUnaffordable;
-    constexpr double kTableSetup = 20000.0;
+    const Costs& c = *k.costs;
     const double m = static_cast<double>(conv), p = static_cast<double>(prime);
-    const double each = 2.0 * mixed_cost(conv / 2) + kSpectrumPerPoint * m + kPermutePerSample * p;
+    const double each = 2.0 * mixed_cost(k, conv / 2) + c.rader_point * m + c.rader_sample * p;
     const double q = static_cast<double>(cofactor);
     const double dfts =
-        cofactor == 2 ? 0.0 : group_dft_cost(prime, cofactor, mixed_group_dfts(prime, cofactor));
-    return mixed_cost(conv / 2) + q * each + dfts + kTableSetup;
+        cofactor == 2 ? 0.0
+                      : group_dft_cost(k, prime, cofactor, mixed_group_dfts(k, prime, cofactor));
+    return mixed_cost(k, conv / 2) + q * each + dfts + c.group_setup;
 }
 
 }  // namespace tarvex

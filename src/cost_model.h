@@ -18,6 +18,10 @@ namespace tarvex {
 // beyond it, a pass goes group by group in the order of memory.
 constexpr std::size_t kL1Points = 1024;
 
+// Points from which a transform's two buffers outgrow a 1 MiB L2 cache,
+// 32768 x 16 bytes x 2: from it every pass also costs pass_memory a point.
+constexpr std::size_t kL2Points = 32768;
+
 // Points from which a kernel set with Kernels::radix8 plans a power of two as
 // radix-8 passes throughout: the sweeps saved outweigh the sixteen streams'
 // conflicts in the cache from 8192 up, and cost nothing at 4096.
@@ -62,34 +66,97 @@ constexpr std::size_t kOddRealMin = 128;
 // The cost of a method that cannot serve a length (its sizes do not fit).
 constexpr double kUnaffordable = 1e300;
 
-// Operations per point of one pass of the given radix, twiddle products included.
-double pass_cost(std::uint32_t radix);
+// The model's constants, one line each: X(name, value), in nanoseconds of
+// one core for what the constant counts. A kernel set's own table
+// (cost_tables.inc, which bench/calibrate.sh writes) holds its values as
+// fitted on the machine of the calibration; the values here are those of a
+// set that has no table (hand-tuned on a Zen core with AVX2), and of a
+// constant that a table lacks until the next calibration. Only the ratios
+// within one table matter. Every estimate is a sum of terms, each one
+// constant times a count of what it stands for, so that the constants can
+// be fitted to timed calls by least squares. A new cost is one line here
+// and its term in cost_model.cpp.
+// clang-format off
+#define TARVEX_COSTS(X)                                                          \
+    X(pass2, 0.3125)             /* a point of one radix-2 pass, twiddles in */  \
+    X(pass3, 0.75)                                                               \
+    X(pass4, 0.53125)                                                            \
+    X(pass5, 1.0)                                                                \
+    X(pass7, 1.25)                                                               \
+    X(pass8, 0.75)                                                               \
+    X(pass9, 1.5)                                                                \
+    X(pass10, 1.25)                                                              \
+    X(pass14, 1.5625)                                                            \
+    X(pass_memory, 0.0)          /* added past kL2Points, a point of a pass */   \
+    X(pass_odd_fixed, 0.375)     /* the unrolled odd radices 11 .. kMaxRadix: */ \
+    X(pass_odd_per_radix, 0.125) /*   fixed + per_radix r a point */             \
+    X(pass_loop_fixed, 0.5625)   /* the loop passes above kMaxRadix, the same */ \
+    X(pass_loop_per_radix, 0.1875)                                               \
+    X(complex_point, 0.0)        /* a sample of an odd length as complex */      \
+    X(odd_gather, 0.125)         /* odd_real: a value gathered */                \
+    X(odd_split, 0.1875)         /*   a point of the pairs' split */             \
+    X(odd_root, 1.25)            /*   a root of a combining step */              \
+    X(odd_level, 150.0)          /*   a level's plan and tables */               \
+    X(odd_call, 0.0)             /*   its block, per call */                     \
+    X(chirp_point, 1.875)        /* Bluestein: chirps and product, per point */  \
+    X(bluestein_call, 0.0)       /*   its plans and block, per call */           \
+    X(rader_point, 0.9375)       /* Rader: the spectrum step, per point */       \
+    X(rader_sample, 2.5)         /*   gathers and scatters, per sample */        \
+    X(rader_call, 0.0)           /*   its plans and tables, per call */          \
+    X(group_product, 0.875)      /* prime_group: a product of a direct sum */    \
+    X(group_dft_point, 1.25)     /*   a point of a mixed DFT, beside passes */   \
+    X(group_setup, 1250.0)       /*   its tables, per call */
+// clang-format on
+
+// A kernel set's costs (Kernels::costs).
+struct Costs {
+#define TARVEX_COST_FIELD(name, value) double name = value;
+    TARVEX_COSTS(TARVEX_COST_FIELD)
+#undef TARVEX_COST_FIELD
+};
+
+// The costs of a kernel set that no machine has calibrated.
+inline constexpr Costs kUncalibratedCosts{};
+
+struct Kernels;
+
+// Each estimate below is by the kernels k: its costs and its plans' radices.
+
+// One point of one pass of the given radix.
+double pass_cost(const Kernels& k, std::uint32_t radix);
 
 // A mixed-radix transform of length n (every prime factor at most kMaxGenericRadix).
-double mixed_cost(std::size_t n);
+double mixed_cost(const Kernels& k, std::size_t n);
+
+// The same for an odd length's n samples as complex values.
+double complex_cost(const Kernels& k, std::size_t n);
 
 // The real transform of an odd length n by half-length transforms (odd_real.h).
-double odd_real_cost(std::size_t n);
+double odd_real_cost(const Kernels& k, std::size_t n);
 
 // Bluestein's algorithm at the padded length.
-double bluestein_cost(std::size_t padded);
+double bluestein_cost(const Kernels& k, std::size_t padded);
 
 // At most bluestein_cost at every padded length of at least min_padded: its
 // per-point work alone, so that a method cheaper than that needs no padded
 // length found and costed.
-double bluestein_cost_floor(std::size_t min_padded);
+double bluestein_cost_floor(const Kernels& k, std::size_t min_padded);
+
+// At most rader_cost and rader_group_cost for every way of serving n
+// (n = p, or q p with q < p): their per-point work alone, on half of n.
+double rader_cost_floor(const Kernels& k, std::size_t n);
 
 // Rader's algorithm for the prime p with a correlation of length conv (0:
 // none fits).
-double rader_cost(std::size_t conv, std::size_t p);
+double rader_cost(const Kernels& k, std::size_t conv, std::size_t p);
 
 // cofactor correlations of the prime p sharing their tables, joined by
 // cofactor-point DFTs (n = cofactor p).
-double rader_group_cost(std::size_t conv, std::size_t p, std::size_t cofactor);
+double rader_group_cost(const Kernels& k, std::size_t conv, std::size_t p, std::size_t cofactor);
 
 // true when those cofactor-point DFTs are cheaper as mixed-radix transforms
 // than as direct sums.
-bool mixed_group_dfts(std::size_t p, std::size_t cofactor);
+bool mixed_group_dfts(const Kernels& k, std::size_t p, std::size_t cofactor);
 
 }  // namespace tarvex
 

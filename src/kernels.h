@@ -15,6 +15,8 @@
 
 namespace tarvex {
 
+struct Costs;
+
 // What the per-bin pass writes to the spectrum.
 enum class SpectrumKind { amplitude, phase, zeros };
 
@@ -33,7 +35,8 @@ struct Kernels {
     const char* name;
 
     // Whether the set's multiply-adds round once. Sets that agree on it and
-    // on radix8 give the same bits for every call; the others differ only by
+    // on radix8 give the same bits for every length that their costs send
+    // the same way (real_dft.h's chosen_method); the others differ only by
     // rounding.
     bool fused;
 
@@ -114,6 +117,10 @@ struct Kernels {
     void (*write_packed_shared)(const Complex* z, const Complex* roots, std::uint32_t nos,
                                 double samplingFrequency, SpectrumKind kind, double* spectrum,
                                 double* frequency);
+
+    // The cost model's constants for this set (cost_model.h), fitted to its
+    // kernels' speed (cost_tables.inc): the choice of method follows them.
+    const Costs* costs;
 };
 
 // One instance per instruction set (kernels/*.cpp). Run one only where

@@ -52,7 +52,7 @@ struct Layout {
 // Twiddle doubles of the mixed-radix q-point DFTs of a group of q
 // correlations of length p with the kernels k, or 0 when it takes direct sums.
 std::size_t group_dft_doubles(const Kernels& k, std::size_t p, std::size_t q) {
-    return q > 1 && mixed_group_dfts(p, q) ? mixed_plan(k, q).tw_doubles : 0;
+    return q > 1 && mixed_group_dfts(k, p, q) ? mixed_plan(k, q).tw_doubles : 0;
 }
 
 // dft: group_dft_doubles of the group.
@@ -231,7 +231,7 @@ double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, 
     k.unit_roots(q, q, reinterpret_cast<Complex*>(w));
     MixedPlan dft;
     double* dft_tw = w + 8 * q;
-    const bool mixed = mixed_group_dfts(p, q);
+    const bool mixed = mixed_group_dfts(k, p, q);
     if (mixed) {
         mixed_plan(k, q, dft);
         mixed_twiddles(k, dft, dft_tw);

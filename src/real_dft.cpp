@@ -54,16 +54,6 @@ namespace tarvex {
 
 namespace {
 
-enum class Method {
-    packed,         // even n: mixed radix on n/2 complex values, left packed
-    packed_padded,  // even n: Bluestein on n/2 complex values, left packed
-    complex,        // odd n: mixed radix on n complex values
-    odd_real,       // odd n: half-length transforms of pairs of decimated sequences
-    real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
-    prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
-    prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
-};
-
 // The method and the heap block of one length. The mixed-radix plan, which
 // sizes the block, is kept for the run: a short transform would otherwise pay
 // for it twice. The padded and prime methods rebuild theirs where they run.
@@ -78,60 +68,80 @@ struct Layout {
     const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
 };
 
-// The one place that decides how a length is transformed, and lays out its
-// plans for the kernels k: the cheapest of the methods that can serve it, by
-// the estimates of cost_model.h. Lengths whose prime factors all have
-// dedicated passes (2, 3, 5, 7) always take the passes; a length with a prime
-// factor above kMaxGenericRadix cannot.
-Layout layout(const Kernels& k, std::size_t n) {
+// The padded length of Bluestein's method for n (0 when it cannot be had).
+std::size_t padded_length(std::size_t n) {
+    const std::size_t len = n % 2 == 0 ? n / 2 : n;
+    return smooth_length(len + (n % 2 == 0 ? len : n / 2 + 1));
+}
+
+// The padded method of n's parity.
+Method padded_method(std::size_t n) {
+    return n % 2 == 0 ? Method::packed_padded : Method::real_padded;
+}
+
+// The one place that decides how a length is transformed, for the kernels k:
+// the cheapest of the methods that can serve it, by the estimates of
+// cost_model.h; on a tie, the earlier of passes, odd_real, Rader, padding.
+// Even lengths whose prime factors all have dedicated passes (2, 3, 5, 7)
+// always take the passes, and odd ones the passes or odd_real; padding
+// and Rader's methods are costed only where they could win: costing what is
+// left out would cost a short call time, and it would not be chosen.
+Method choose(const Kernels& k, std::size_t n) {
+    const bool even = n % 2 == 0;
+    const std::size_t len = even ? n / 2 : n;
+    const bool dedicated = mixed_dedicated(len);
+    if (dedicated && even) return Method::packed;
+    Method best = even ? Method::packed : Method::complex;
+    double least = method_cost(k, n, best);
+    const auto weigh = [&](Method m) {
+        const double cost = method_cost(k, n, m);
+        if (cost < least) {
+            least = cost;
+            best = m;
+        }
+    };
+    if (!even && n >= kOddRealMin) weigh(Method::odd_real);
+    if (dedicated) return best;
+    if (least > rader_cost_floor(k, n)) {
+        weigh(Method::prime);
+        weigh(Method::prime_group);
+    }
+    const std::size_t bins = even ? len : n / 2 + 1;
+    if (least > bluestein_cost_floor(k, len + bins)) weigh(padded_method(n));
+    return best;
+}
+
+// The plans and the heap block of n by the method m, which can serve it.
+Layout layout(const Kernels& k, std::size_t n, Method m) {
     Layout lay;
     const bool even = n % 2 == 0;
+    lay.method = m;
     lay.len = even ? n / 2 : n;
     lay.bins = even ? lay.len : n / 2 + 1;
-    const std::size_t bins = lay.bins;
-    // Dedicated passes always beat padding, so only other lengths are costed,
-    // and padding only where it could beat the passes.
-    const bool dedicated = mixed_dedicated(lay.len);
-    const bool supported = dedicated || mixed_supported(lay.len);
-    const double mixed = supported && !dedicated ? mixed_cost(lay.len) : kUnaffordable;
-    const bool padding_loses =
-        dedicated || (supported && mixed <= bluestein_cost_floor(lay.len + bins));
-    const std::size_t padded = padding_loses ? 0 : smooth_length(lay.len + bins);
-    const double padded_cost = padded != 0 ? bluestein_cost(padded) : kUnaffordable;
-    if (supported && !even && n >= kOddRealMin) {
-        const double odd_cost = odd_real_cost(n);
-        if (odd_cost < mixed_cost(n) && (dedicated || odd_cost <= padded_cost)) {
-            lay.method = Method::odd_real;
+    switch (m) {
+        case Method::odd_real:
             lay.doubles = odd_real_doubles(k, n, lay.plan);
             return lay;
-        }
-    }
-    if (dedicated || (supported && mixed <= padded_cost)) {
-        lay.method = even ? Method::packed : Method::complex;
-        // The residue-class runs of the outputs below need a plain plan; a
-        // blocked one runs whole, for even lengths from kBlockedPackedMin.
-        // (Odd lengths that long take odd_real, whose levels plan their own.)
-        mixed_plan(k, lay.len, lay.plan, even && lay.len >= kBlockedPackedMin);
-        // The unpacking's table of roots also serves the passes; short
-        // powers of two read theirs from the constants.
-        lay.fixed = even ? fixed_roots(n) : nullptr;
-        return lay;
-    }
-    if (!even && rader_applies(n)) {
-        const RaderPlan prime = rader_plan(k, n);
-        if (rader_cost(prime.conv, n) <= padded_cost) {
-            lay.method = Method::prime;
+        case Method::packed:
+        case Method::complex:
+            // The residue-class runs of the outputs below need a plain plan; a
+            // blocked one runs whole, for even lengths from kBlockedPackedMin.
+            // (Odd lengths that long take odd_real, whose levels plan their own.)
+            mixed_plan(k, lay.len, lay.plan, even && lay.len >= kBlockedPackedMin);
+            // The unpacking's table of roots also serves the passes; short
+            // powers of two read theirs from the constants.
+            lay.fixed = even ? fixed_roots(n) : nullptr;
             return lay;
-        }
+        case Method::prime:
+            return lay;
+        case Method::prime_group:
+            lay.group = n / rader_group_prime(n);
+            return lay;
+        case Method::packed_padded:
+        case Method::real_padded:
+            break;
     }
-    if (const std::size_t p = rader_group_prime(n);
-        p != 0 && rader_group_cost(correlation_length(p), p, n / p) <= padded_cost) {
-        lay.method = Method::prime_group;
-        lay.group = n / p;
-        return lay;
-    }
-    lay.method = even ? Method::packed_padded : Method::real_padded;
-    const std::size_t work = bluestein_doubles(bluestein_plan(k, lay.len, bins));
+    const std::size_t work = bluestein_doubles(bluestein_plan(k, lay.len, lay.bins));
     if (work == 0) return lay;
     // Unpacking needs its own table of W_n^k, k <= n/4.
     lay.doubles =
@@ -488,29 +498,68 @@ bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
     return true;
 }
 
+// The spectrum of n by the layout lay.
+bool run(const Kernels& k, const Layout& lay, const double* x, std::size_t n, double rate,
+         SpectrumKind kind, double* spectrum, double* frequency) {
+    switch (lay.method) {
+        case Method::packed:
+            if (lay.plan.split != 0)
+                return blocked_packed_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
+            return packed_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
+        case Method::complex:
+            return complex_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
+        case Method::prime:
+            return prime_spectrum(k, x, n, rate, kind, spectrum, frequency);
+        case Method::odd_real:
+            return odd_real_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
+        case Method::prime_group:
+            return group_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
+        default:
+            return padded_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
+    }
+}
+
 }  // namespace
+
+double method_cost(const Kernels& k, std::size_t n, Method m) {
+    const bool even = n % 2 == 0;
+    const std::size_t len = even ? n / 2 : n;
+    switch (m) {
+        case Method::packed:
+            return even && mixed_supported(len) ? mixed_cost(k, len) : kUnaffordable;
+        case Method::complex:
+            return !even && mixed_supported(n) ? complex_cost(k, n) : kUnaffordable;
+        case Method::odd_real:
+            return !even && mixed_supported(n) ? odd_real_cost(k, n) : kUnaffordable;
+        case Method::prime:
+            return !even && rader_applies(n) ? rader_cost(k, correlation_length(n), n)
+                                             : kUnaffordable;
+        case Method::prime_group: {
+            const std::size_t p = rader_group_prime(n);
+            return p != 0 ? rader_group_cost(k, correlation_length(p), p, n / p) : kUnaffordable;
+        }
+        case Method::packed_padded:
+        case Method::real_padded: {
+            const std::size_t padded = m == padded_method(n) ? padded_length(n) : 0;
+            return padded != 0 ? bluestein_cost(k, padded) : kUnaffordable;
+        }
+    }
+    return kUnaffordable;
+}
+
+Method chosen_method(const Kernels& k, std::size_t n) { return choose(k, n); }
+
+bool real_spectrum_by(const Kernels& k, Method m, const double* x, std::size_t n,
+                      double samplingFrequency, SpectrumKind kind, double* spectrum,
+                      double* frequency) {
+    if (n == 0 || method_cost(k, n, m) >= kUnaffordable) return false;
+    return run(k, layout(k, n, m), x, n, samplingFrequency, kind, spectrum, frequency);
+}
 
 bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samplingFrequency,
                    SpectrumKind kind, double* spectrum, double* frequency) {
     if (n == 0) return false;
-    const Layout lay = layout(k, n);
-    switch (lay.method) {
-        case Method::packed:
-            if (lay.plan.split != 0)
-                return blocked_packed_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum,
-                                               frequency);
-            return packed_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
-        case Method::complex:
-            return complex_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
-        case Method::prime:
-            return prime_spectrum(k, x, n, samplingFrequency, kind, spectrum, frequency);
-        case Method::odd_real:
-            return odd_real_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
-        case Method::prime_group:
-            return group_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
-        default:
-            return padded_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
-    }
+    return run(k, layout(k, n, choose(k, n)), x, n, samplingFrequency, kind, spectrum, frequency);
 }
 
 }  // namespace tarvex

@@ -24,6 +24,28 @@ namespace tarvex {
 bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samplingFrequency,
                    SpectrumKind kind, double* spectrum, double* frequency);
 
+// The ways to transform a length, which real_spectrum chooses among.
+enum class Method {
+    packed,         // even n: mixed radix on n/2 complex values, left packed
+    packed_padded,  // even n: Bluestein on n/2 complex values, left packed
+    complex,        // odd n: mixed radix on n complex values
+    odd_real,       // odd n: half-length transforms of pairs of decimated sequences
+    real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
+    prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
+    prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
+};
+constexpr int kMethodCount = 7;
+
+// For the benchmarks, which time and calibrate the choice: the cost model's
+// estimate of n (n >= 1) by the method m with the kernels k, kUnaffordable
+// when m cannot serve n; the method real_spectrum takes; and real_spectrum
+// by the method m, false (nothing read or written) when m cannot serve n.
+double method_cost(const Kernels& k, std::size_t n, Method m);
+Method chosen_method(const Kernels& k, std::size_t n);
+bool real_spectrum_by(const Kernels& k, Method m, const double* x, std::size_t n,
+                      double samplingFrequency, SpectrumKind kind, double* spectrum,
+                      double* frequency);
+
 }  // namespace tarvex
 
 #endif

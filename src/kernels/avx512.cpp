@@ -6,6 +6,7 @@
 // on the AVX2 layer: eight-lane blocks leave so few values to so many lanes
 // that the padded tails cost more than the width saves. Both layers do the
 // same operations on each lane, so the results are the same bits.
+#include "cost_tables.inc"
 #include "kernels/kernel_set.h"
 #include "kernels/vector_avx512.h"
 
@@ -51,7 +52,7 @@ void write_packed_bins(const Complex* z, const Complex* roots, std::uint32_t nos
 }
 
 constexpr Kernels avx512_set() {
-    Kernels k = kernel_set<Avx512>("avx512");
+    Kernels k = kernel_set<Avx512>("avx512", kAvx512Costs);
     k.radix8 = true;
     k.unit_roots = unit_roots;
     k.write_bins = write_bins;

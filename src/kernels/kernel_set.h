@@ -1,9 +1,10 @@
 // A kernel table (kernels.h) from the templates, for the vector layer S. Each
 // kernel set's source includes its layer and then this header, and defines
-// its instance from kernel_set<S>().
+// its instance from kernel_set<S>(), with its costs where it has its own.
 #ifndef TARVEX_KERNELS_KERNEL_SET_H
 #define TARVEX_KERNELS_KERNEL_SET_H
 
+#include "cost_model.h"
 #include "kernels.h"
 #include "kernels/bin_kernel.h"
 #include "kernels/blocked_passes.h"
@@ -17,7 +18,7 @@ namespace tarvex {
 namespace {
 
 template <class S>
-constexpr Kernels kernel_set(const char* name) {
+constexpr Kernels kernel_set(const char* name, const Costs& costs = kUncalibratedCosts) {
     return Kernels{
         name,
         S::kFused,
@@ -32,6 +33,7 @@ constexpr Kernels kernel_set(const char* name) {
         BinKernel<S>::write_bins_over,
         BinKernel<S>::write_packed_bins,
         BinKernel<S>::write_packed_shared,
+        &costs,
     };
 }
 

@@ -56,7 +56,7 @@ std::vector<Path> paths() {
     return p;
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+[[maybe_unused]] bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 [[maybe_unused]] constexpr double kDeg = 57.29577951308232;
 [[maybe_unused]] const double kInf = std::numeric_limits<double>::infinity();

@@ -64,19 +64,24 @@ TEST(KernelSets, AgreeOnEveryMethodOfTransform) {
         double peak = 0.0;
         for (double a : amp) peak = std::fmax(peak, a);
         for (std::size_t s = 1; s < sets.size(); ++s) {
-            const tarvex::Kernels& k = *sets[s];
-            const std::vector<double> a = spectrum(k, x, tarvex::SpectrumKind::amplitude);
-            const std::vector<double> p = spectrum(k, x, tarvex::SpectrumKind::phase);
-            // Up to kRadix8Min / 2 samples no plan, padded or not, reaches
-            // kRadix8Min points, so Kernels::radix8 changes none.
-            const bool same_plans = k.radix8 == first.radix8 || n <= tarvex::kRadix8Min / 2;
-            if (k.fused == first.fused && same_plans) {
+            // Each set's own costs may send a length another way; with the
+            // first set's costs it takes the same way, and up to kRadix8Min / 2
+            // samples no plan, padded or not, reaches kRadix8Min points, so
+            // Kernels::radix8 changes none.
+            tarvex::Kernels k = *sets[s];
+            if (k.fused == first.fused &&
+                (k.radix8 == first.radix8 || n <= tarvex::kRadix8Min / 2)) {
+                k.costs = first.costs;
+                const std::vector<double> a = spectrum(k, x, tarvex::SpectrumKind::amplitude);
+                const std::vector<double> p = spectrum(k, x, tarvex::SpectrumKind::phase);
                 ASSERT_EQ(std::memcmp(a.data(), amp.data(), n * sizeof(double)), 0)
                     << k.name << " against " << first.name << " n=" << n;
                 ASSERT_EQ(std::memcmp(p.data(), phase.data(), n * sizeof(double)), 0)
                     << k.name << " against " << first.name << " n=" << n;
-                continue;
+                k.costs = sets[s]->costs;
             }
+            const std::vector<double> a = spectrum(k, x, tarvex::SpectrumKind::amplitude);
+            const std::vector<double> p = spectrum(k, x, tarvex::SpectrumKind::phase);
             for (std::uint32_t b = 0; b < n; ++b) {
                 ASSERT_LE(std::fabs(a[b] - amp[b]), 1e-13 * peak)
                     << k.name << " against " << first.name << " n=" << n << " bin " << b;
