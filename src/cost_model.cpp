@@ -5,6 +5,7 @@
 #include "mixed_plan.h"
 #include "mixed_radix.h"
 #include "odd_real.h"
+#include "rader_pass.h"
 
 namespace tarvex {
 
@@ -169,6 +170,21 @@ double rader_group_cost(std::size_t conv, std::size_t prime, std::size_t cofacto
     const double dfts =
         cofactor == 2 ? 0.0 : group_dft_cost(prime, cofactor, mixed_group_dfts(prime, cofactor));
     return mixed_cost(conv / 2) + q * each + dfts + kTableSetup;
+}
+
+// The passes of the cofactor over all points; for each of its columns two
+// transforms of the convolution's length, the product, and the twiddles,
+// gather and scatter at the powers of g, one complex product and two
+// permuted copies a point; the roots' transform once.
+double rader_pass_cost(std::size_t prime, std::size_t cofactor) {
+    const std::size_t conv = convolution_length(prime);
+    if (conv == 0) return kUnaffordable;
+    constexpr double kProductPerPoint = 8.0;
+    constexpr double kColumnPerPoint = 30.0;
+    const double m = static_cast<double>(conv), p = static_cast<double>(prime);
+    const double columns = static_cast<double>(cofactor);
+    const double each = 2.0 * mixed_cost(conv) + kProductPerPoint * m + kColumnPerPoint * p;
+    return mixed_cost(cofactor) * p + columns * each + mixed_cost(conv);
 }
 
 }  // namespace tarvex

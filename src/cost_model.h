@@ -87,6 +87,10 @@ double rader_cost(std::size_t conv, std::size_t p);
 // cofactor-point DFTs (n = cofactor p).
 double rader_group_cost(std::size_t conv, std::size_t p, std::size_t cofactor);
 
+// A complex transform of cofactor p points as the passes of cofactor and a
+// last pass of radix p by Rader's convolutions (rader_pass.h).
+double rader_pass_cost(std::size_t p, std::size_t cofactor);
+
 // true when those cofactor-point DFTs are cheaper as mixed-radix transforms
 // than as direct sums.
 bool mixed_group_dfts(std::size_t p, std::size_t cofactor);

@@ -38,6 +38,7 @@
 #include "mixed_radix.h"
 #include "odd_real.h"
 #include "rader.h"
+#include "rader_pass.h"
 #include "real_pack.h"
 #include "root_table.h"
 #include "scratch.h"
@@ -54,6 +55,7 @@ enum class Method {
     real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
     prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
+    packed_rader,   // even n: n/2 = m p, the passes of m and a last pass of radix p
 };
 
 // The method and the heap block of one length. The mixed-radix plan, which
@@ -115,8 +117,23 @@ Layout layout(const Kernels& k, std::size_t n) {
             return lay;
         }
     }
-    if (const std::size_t p = rader_group_prime(n);
-        p != 0 && rader_group_cost(correlation_length(p), p, n / p) <= padded_cost) {
+    // Of the two that keep the whole length unpadded, the cheaper, if it
+    // beats padding.
+    const std::size_t p = rader_group_prime(n);
+    const double group_cost =
+        p != 0 ? rader_group_cost(correlation_length(p), p, n / p) : kUnaffordable;
+    if (const std::size_t last = even ? rader_pass_prime(lay.len) : 0;
+        last != 0 && rader_pass_cost(last, lay.len / last) <= std::min(padded_cost, group_cost)) {
+        lay.method = Method::packed_rader;
+        RaderPass plan;
+        rader_pass_plan(k, lay.len, last, plan);
+        const std::size_t work = rader_pass_doubles(plan);
+        if (work != 0)
+            lay.doubles =
+                checked_size(work + align8(2 * static_cast<std::uint64_t>(lay.len / 2 + 1)));
+        return lay;
+    }
+    if (p != 0 && group_cost <= padded_cost) {
         lay.method = Method::prime_group;
         lay.group = n / p;
         lay.doubles = rader_group_doubles(k, rader_plan(k, p), n / p);
@@ -408,8 +425,8 @@ bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rat
     return true;
 }
 
-// The padded methods, groups of prime-length ones and odd lengths as real
-// transforms, in one heap block.
+// The padded methods, groups of prime-length ones, last passes of a large
+// prime and odd lengths as real transforms, in one heap block.
 bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
                      double rate, SpectrumKind kind, double* spectrum, double* frequency) {
     const HeapBlock heap(lay.doubles);
@@ -438,6 +455,15 @@ bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
         case Method::prime_group:
             z = rader_group_run(k, rader_plan(k, n / lay.group), lay.group, x, work);
             break;
+        case Method::packed_rader: {
+            RaderPass plan;
+            rader_pass_plan(k, lay.len, rader_pass_prime(lay.len), plan);
+            z = rader_pass_run(k, plan, x, work);
+            double* table = work + rader_pass_doubles(plan);
+            unpack_roots(k, n, table);
+            roots = table;
+            break;
+        }
         default:
             return false;
     }

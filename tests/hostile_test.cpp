@@ -171,9 +171,10 @@ std::vector<std::size_t> lengths(std::size_t removed) {
 // the passes in the outputs (3000, 4096), by residue classes in the outputs
 // with the unpacking roots among them (8192, 12000), odd lengths with a
 // block of their own (2187, 3375), and the prime and padded lengths, partly
-// in the outputs (127, 4099, 65537) or in the heap (10403, 2 * 4099).
+// in the outputs (127, 4099, 65537) or in the heap (10403, 2 * 4099), and
+// a large prime's last pass after its cofactor's, in the heap (16 * 257).
 const std::size_t kMemoryPaths[] = {64,   1000, 3000, 4096,  8192,  12000, 2187,
-                                    3375, 127,  4099, 65537, 10403, 8198};
+                                    3375, 127,  4099, 65537, 10403, 8198,  8224};
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
     std::vector<std::size_t> all = lengths(3);
