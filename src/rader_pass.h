@@ -1,8 +1,8 @@
 // A complex transform of n = m p points whose largest prime factor p has no
-// radix pass: the passes of m over all n points, then one last pass of radix
-// p whose m p-point DFTs are Rader's cyclic convolutions of length p - 1
-// (padded where p - 1 has no passes), against one transform of the roots
-// that every column shares. The whole length is not padded.
+// radix pass: a first pass of radix p whose m p-point DFTs are Rader's
+// cyclic convolutions of length p - 1 (padded where p - 1 has no passes),
+// against one transform of the roots that every column shares, then the
+// passes of m. The whole length is not padded.
 #ifndef TARVEX_RADER_PASS_H
 #define TARVEX_RADER_PASS_H
 
@@ -19,8 +19,8 @@ struct RaderPass {
     std::size_t n = 0, m = 0, p = 0;
     std::size_t conv = 0;  // length of the convolutions: p - 1, or padded; 0 when too large
     std::uint64_t generator = 0;
-    MixedPlan lead;  // the passes of m over n points
-    MixedPlan fft;   // of conv points
+    MixedPlan whole;  // the pass of p, then the passes of m
+    MixedPlan fft;    // of conv points
 };
 
 // The prime p of n that a RaderPass takes: n's largest prime factor when it
