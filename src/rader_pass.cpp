@@ -35,8 +35,8 @@ struct Layout {
 Layout layout(const RaderPass& plan) {
     Layout lay{};
     if (plan.conv == 0) return lay;
-    const std::uint64_t n = plan.n, p = plan.p, conv = plan.conv;
-    const std::uint64_t h = (p - 1) / 2;
+    const std::uint64_t n = plan.n, conv = plan.conv;
+    const std::size_t h = (plan.p - 1) / 2;
     std::uint64_t at = 0;
     const auto take = [&](std::uint64_t doubles) {
         const std::uint64_t from = at;
@@ -45,7 +45,8 @@ Layout layout(const RaderPass& plan) {
     };
     const std::uint64_t a = take(2 * n), b = take(2 * n);
     const std::uint64_t tw = take(plan.whole.tw_doubles), fft_tw = take(plan.fft.tw_doubles);
-    const std::uint64_t perm = take((kPowerChains * power_run(h) + 1) / 2);
+    const std::uint64_t perm =
+        take(static_cast<std::uint64_t>(kPowerChains * power_run(h) + 1) / 2);
     const std::uint64_t wf = take(2 * conv), u0 = take(2 * conv), u1 = take(2 * conv);
     if (at > SIZE_MAX / sizeof(double)) return lay;
     const auto s = [](std::uint64_t v) { return static_cast<std::size_t>(v); };
@@ -64,6 +65,40 @@ std::size_t convolution_length(std::size_t p) {
     if (mixed_supported(l) && (padded == 0 || mixed_cost(l) <= mixed_cost(padded))) return l;
     return padded;
 }
+
+namespace {
+
+// F(w) at the unpadded length L is made of Gauss sums, whose sizes and
+// products are known exactly: F(w)[0] = -1, |F(w)[t]| = sqrt(p), and
+// F(w)[t] F(w)[L - t] = (-1)^t p. The transform's rounding errors are put
+// right to first order against them, which is exact to about eps^2: each
+// value is scaled to its size, and each pair turned by half the angle its
+// product misses by. What is left is the part of the error in the angles
+// that the pair shares; the whole of it would cost each column a third
+// more error than its own two transforms.
+void exact_gauss_sums(double* wf, std::size_t l, std::size_t p) {
+    const double inv = 1.0 / static_cast<double>(p);
+    wf[0] = -1.0;
+    wf[1] = 0.0;
+    for (std::size_t t = 1; 2 * t <= l; ++t) {
+        double* a = wf + 2 * t;
+        double* b = wf + 2 * (l - t);
+        const double s = t % 2 == 0 ? 1.0 : -1.0;
+        // sqrt(p) / |A| = (1 + e)^(-1/2) = 1 - e/2 with |A|^2 = p (1 + e).
+        const double fa = 1.5 - 0.5 * (a[0] * a[0] + a[1] * a[1]) * inv;
+        const double fb = 1.5 - 0.5 * (b[0] * b[0] + b[1] * b[1]) * inv;
+        // A B s = p e^(i d): each turned by -d/2, e^(-i d/2) = 1 - i d/2.
+        const double half = 2 * t == l ? 0.0 : 0.5 * s * (a[0] * b[1] + a[1] * b[0]) * inv;
+        const double ar = a[0] * fa, ai = a[1] * fa, br = b[0] * fb, bi = b[1] * fb;
+        a[0] = ar + ai * half;
+        a[1] = ai - ar * half;
+        if (2 * t == l) continue;
+        b[0] = br + bi * half;
+        b[1] = bi - br * half;
+    }
+}
+
+}  // namespace
 
 std::size_t rader_pass_prime(std::size_t n) {
     PrimePower f[kMaxPrimeFactors];
@@ -123,6 +158,7 @@ double* rader_pass_run(const Kernels& k, const RaderPass& plan, const double* x,
     }
     double* wf = work + lay.wf;
     std::memcpy(wf, k.run_mixed(plan.fft, fft_tw, u0, u0, u1), 2 * conv * sizeof(double));
+    if (conv == l) exact_gauss_sums(wf, l, p);
 
     double* y = work + lay.a;
     const double scale = 1.0 / static_cast<double>(conv);
