@@ -173,18 +173,26 @@ double rader_group_cost(std::size_t conv, std::size_t prime, std::size_t cofacto
 }
 
 // The passes of the cofactor over all points; for each of its columns two
-// transforms of the convolution's length, the product, and the twiddles,
-// gather and scatter at the powers of g, one complex product and two
-// permuted copies a point; the roots' transform once.
+// transforms of the convolution's length, the product (operations per
+// point of the convolution), and the gather and scatter at the powers of g
+// (per point of the column); the roots' transform once. Fitted from
+// tarvex_ab on Zen 5 (AVX-512 set): the sum of those terms came out at 1.0
+// to 1.12 times padding's estimate and 0.62 to 0.8 times the prime-factor
+// split's at lengths where the pass measured 0.5 to 0.8 times either
+// (29012 .. 275534, 14 lengths), so the sum is scaled by kRaderPassMeasured:
+// the model's transforms at these convolution lengths, with their many
+// radices, cost less than it says against the padded powers of two and the
+// split's scattered sums.
 double rader_pass_cost(std::size_t prime, std::size_t cofactor) {
     const std::size_t conv = convolution_length(prime);
     if (conv == 0) return kUnaffordable;
     constexpr double kProductPerPoint = 8.0;
-    constexpr double kColumnPerPoint = 30.0;
+    constexpr double kColumnPerPoint = 10.0;
+    constexpr double kRaderPassMeasured = 0.5;
     const double m = static_cast<double>(conv), p = static_cast<double>(prime);
     const double columns = static_cast<double>(cofactor);
     const double each = 2.0 * mixed_cost(conv) + kProductPerPoint * m + kColumnPerPoint * p;
-    return mixed_cost(cofactor) * p + columns * each + mixed_cost(conv);
+    return kRaderPassMeasured * (mixed_cost(cofactor) * p + columns * each + mixed_cost(conv));
 }
 
 }  // namespace tarvex

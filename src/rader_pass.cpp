@@ -56,13 +56,18 @@ Layout layout(const RaderPass& plan) {
 
 }  // namespace
 
-// p - 1 where its passes cost less than those of the padded length: passes
-// written for any radix (37 to 47) cost so much more than the others that
-// a smooth length of twice as many points is often the cheaper.
+// p - 1 where it has passes of unrolled radices only and they cost less
+// than those of the padded length. A pass written for any radix (37 to 47)
+// in the convolutions made them 2.5 to 3 times slower than at the padded
+// length (tarvex_ab, Zen 5: 69720, 79160, 247008, with p - 1 = 2 41, 2 23 43
+// and 2 41), far more than the cost model's pass_cost says.
 std::size_t convolution_length(std::size_t p) {
     const std::size_t l = p - 1;
     const std::size_t padded = l > (SIZE_MAX - 1) / 2 ? 0 : smooth_length(2 * l - 1);
-    if (mixed_supported(l) && (padded == 0 || mixed_cost(l) <= mixed_cost(padded))) return l;
+    bool unrolled = mixed_supported(l);
+    for (std::size_t r = kMaxRadix + 2; r <= kMaxGenericRadix && unrolled; r += 2)
+        unrolled = l % r != 0 || !is_prime(r);
+    if (unrolled && (padded == 0 || mixed_cost(l) <= mixed_cost(padded))) return l;
     return padded;
 }
 
