@@ -50,7 +50,8 @@ using tarvex::Kernels;
 using tarvex::Method;
 
 constexpr const char* kMethodNames[tarvex::kMethodCount] = {
-    "packed", "packed_padded", "complex", "odd_real", "real_padded", "prime", "prime_group"};
+    "packed",      "packed_padded", "complex",     "odd_real",
+    "real_padded", "prime",         "prime_group", "packed_rader"};
 
 struct Field {
     const char* name;

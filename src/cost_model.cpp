@@ -6,6 +6,7 @@
 #include "mixed_plan.h"
 #include "mixed_radix.h"
 #include "odd_real.h"
+#include "rader_pass.h"
 
 namespace tarvex {
 
@@ -188,6 +189,20 @@ double rader_group_cost(const Kernels& k, std::size_t conv, std::size_t prime,
         cofactor == 2 ? 0.0
                       : group_dft_cost(k, prime, cofactor, mixed_group_dfts(k, prime, cofactor));
     return mixed_cost(k, conv / 2) + q * each + dfts + c.group_setup;
+}
+
+// The passes of the cofactor over all points; for each of its columns two
+// transforms of the convolution's length, the product, and the gather and
+// scatter at the powers of g; the roots' transform once.
+double rader_pass_cost(const Kernels& k, std::size_t prime, std::size_t cofactor) {
+    const std::size_t conv = convolution_length(k, prime);
+    if (conv == 0) return kUnaffordable;
+    const Costs& c = *k.costs;
+    const double m = static_cast<double>(conv), p = static_cast<double>(prime);
+    const double columns = static_cast<double>(cofactor);
+    const double each =
+        2.0 * mixed_cost(k, conv) + c.rader_pass_product * m + c.rader_pass_column * p;
+    return mixed_cost(k, cofactor) * p + columns * each + mixed_cost(k, conv);
 }
 
 }  // namespace tarvex

@@ -105,7 +105,9 @@ constexpr double kUnaffordable = 1e300;
     X(rader_call, 0.0)           /*   its plans and tables, per call */          \
     X(group_product, 0.875)      /* prime_group: a product of a direct sum */    \
     X(group_dft_point, 1.25)     /*   a point of a mixed DFT, beside passes */   \
-    X(group_setup, 1250.0)       /*   its tables, per call */
+    X(group_setup, 1250.0)       /*   its tables, per call */                     \
+    X(rader_pass_product, 0.25)  /* packed_rader: a point of a convolution */    \
+    X(rader_pass_column, 0.3125) /*   a column's gather and scatter, per point */
 // clang-format on
 
 // A kernel set's costs (Kernels::costs).
@@ -153,6 +155,10 @@ double rader_cost(const Kernels& k, std::size_t conv, std::size_t p);
 // cofactor correlations of the prime p sharing their tables, joined by
 // cofactor-point DFTs (n = cofactor p).
 double rader_group_cost(const Kernels& k, std::size_t conv, std::size_t p, std::size_t cofactor);
+
+// A complex transform of cofactor p points as the passes of cofactor and a
+// first pass of radix p by Rader's convolutions (rader_pass.h).
+double rader_pass_cost(const Kernels& k, std::size_t p, std::size_t cofactor);
 
 // true when those cofactor-point DFTs are cheaper as mixed-radix transforms
 // than as direct sums.

@@ -290,6 +290,16 @@ void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan) {
     mixed_plan(k, n, plan, n >= kBlockedMin);
 }
 
+void mixed_plan_of(std::size_t n, const std::uint32_t* radix, int count, MixedPlan& plan) {
+    plan.n = n;
+    plan.classes = 1;
+    plan.split = 0;
+    plan.n1 = plan.inter = plan.work = plan.work_points = 0;
+    plan.cols = plan.lanes = 0;
+    plan.count = count;
+    plan.tw_doubles = lay_out(plan, radix, 0, count, 0);
+}
+
 namespace {
 
 // to[k] = W^(k step) for count complex values, k step < n/2, from the

@@ -46,6 +46,7 @@
 #include "mixed_radix.h"
 #include "odd_real.h"
 #include "rader.h"
+#include "rader_pass.h"
 #include "real_pack.h"
 #include "root_table.h"
 #include "scratch.h"
@@ -106,6 +107,7 @@ Method choose(const Kernels& k, std::size_t n) {
         weigh(Method::prime);
         weigh(Method::prime_group);
     }
+    if (even) weigh(Method::packed_rader);
     const std::size_t bins = even ? len : n / 2 + 1;
     if (least > bluestein_cost_floor(k, len + bins)) weigh(padded_method(n));
     return best;
@@ -137,6 +139,15 @@ Layout layout(const Kernels& k, std::size_t n, Method m) {
         case Method::prime_group:
             lay.group = n / rader_group_prime(n);
             return lay;
+        case Method::packed_rader: {
+            RaderPass plan;
+            rader_pass_plan(k, lay.len, rader_pass_prime(lay.len), plan);
+            const std::size_t work = rader_pass_doubles(plan);
+            if (work != 0)
+                lay.doubles =
+                    checked_size(work + align8(2 * static_cast<std::uint64_t>(lay.len / 2 + 1)));
+            return lay;
+        }
         case Method::packed_padded:
         case Method::real_padded:
             break;
@@ -464,7 +475,7 @@ bool group_spectrum(const Kernels& k, const Layout& lay, const double* x, std::s
     return true;
 }
 
-// The padded methods, in one heap block.
+// The padded methods and a large prime's first pass, in one heap block.
 bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
                      double rate, SpectrumKind kind, double* spectrum, double* frequency) {
     const HeapBlock heap(lay.doubles);
@@ -483,6 +494,15 @@ bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
                 unpack_roots(k, n, table);
                 roots = table;
             }
+            break;
+        }
+        case Method::packed_rader: {
+            RaderPass plan;
+            rader_pass_plan(k, lay.len, rader_pass_prime(lay.len), plan);
+            z = rader_pass_run(k, plan, x, work);
+            double* table = work + rader_pass_doubles(plan);
+            unpack_roots(k, n, table);
+            roots = table;
             break;
         }
         default:
@@ -537,6 +557,10 @@ double method_cost(const Kernels& k, std::size_t n, Method m) {
         case Method::prime_group: {
             const std::size_t p = rader_group_prime(n);
             return p != 0 ? rader_group_cost(k, correlation_length(p), p, n / p) : kUnaffordable;
+        }
+        case Method::packed_rader: {
+            const std::size_t p = even ? rader_pass_prime(len) : 0;
+            return p != 0 ? rader_pass_cost(k, p, len / p) : kUnaffordable;
         }
         case Method::packed_padded:
         case Method::real_padded: {

@@ -33,8 +33,9 @@ enum class Method {
     real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
     prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
+    packed_rader,   // even n: n/2 = m p, a first pass of radix p by Rader, then m's passes
 };
-constexpr int kMethodCount = 7;
+constexpr int kMethodCount = 8;
 
 // For the benchmarks, which time and calibrate the choice: the cost model's
 // estimate of n (n >= 1) by the method m with the kernels k, kUnaffordable

@@ -76,6 +76,9 @@ std::vector<std::size_t> lengths() {
           4106u, 1542u, 2571u, 6010u, 6159u, 2054u, 4305u,
           // two large primes
           10403u,
+          // a large prime's pass after its cofactor's, with convolutions of
+          // length p - 1 (59, 257) and padded (83, 107)
+          664u, 2568u, 5310u, 8224u,
           // odd lengths as real transforms, at every combining radix
           1155u, 1573u, 2431u, 2645u, 2737u, 3375u, 4693u})
         all.push_back(n);
