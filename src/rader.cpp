@@ -22,6 +22,11 @@
 // transform of length p would take three of at least 2p points.
 #include "rader.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 #include "align.h"
 #include "bluestein.h"
 #include "cost_model.h"
@@ -92,8 +97,55 @@ struct Tables {
     const std::uint32_t* perm;
 };
 
+// The mean of x[0], x[step], ... below count, and whether it is at least a
+// third of their root mean square.
+struct Mean {
+    double mean;
+    bool offset;
+};
+Mean sampled_mean(const double* x, std::size_t count, std::size_t step) {
+    // Two sums side by side: one running sum would wait on each addition.
+    double s0 = 0.0, s1 = 0.0, q0 = 0.0, q1 = 0.0;
+    std::size_t t = 0, taken = 0;
+    for (; t + step < count; t += 2 * step, taken += 2) {
+        s0 += x[t];
+        s1 += x[t + step];
+        q0 += x[t] * x[t];
+        q1 += x[t + step] * x[t + step];
+    }
+    for (; t < count; t += step, ++taken) {
+        s0 += x[t];
+        q0 += x[t] * x[t];
+    }
+    const double n = static_cast<double>(taken);
+    const double mean = (s0 + s1) / n;
+    return {mean, 9.0 * mean * mean >= (q0 + q1) / n};
+}
+
+// A level near the mean of x[0 .. count-1] (count < 2^31) with at most 21
+// significant bits, so that count times it is exact; 0 when the mean is not
+// finite or is small beside the samples' spread (below a third of their root
+// mean square, judged on every 17th sample of a long x; taking it off would
+// gain little). The transforms here are of x - level, which has the same bins
+// but bin 0, there less by count times the level: the correlations' rounding
+// grows with the norm of what they correlate, of which an offset would make
+// most. Any level near the mean serves; taking off the mean itself never
+// makes that norm larger.
+double level_of(const double* x, std::size_t count) {
+    constexpr std::size_t kSampleStep = 17, kSampledMin = 1024;
+    if (count >= kSampledMin && !sampled_mean(x, count, kSampleStep).offset) return 0.0;
+    const Mean whole = sampled_mean(x, count, 1);
+    double mu = whole.mean;
+    if (!(std::fabs(mu) <= DBL_MAX) || !whole.offset) return 0.0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &mu, sizeof bits);
+    bits &= ~std::uint64_t{0xFFFFFFFF};
+    std::memcpy(&mu, &bits, sizeof mu);
+    return mu;
+}
+
 Tables prepare(const Kernels& k, const RaderPlan& plan, const Layout& lay, std::size_t q,
-               const double* x, double* work) {
+               const double* x, double level, double* work) {
     const std::size_t l = plan.p - 1, h = l / 2, m = plan.conv;
     Tables t{};
     t.part = work;
@@ -110,7 +162,7 @@ Tables prepare(const Kernels& k, const RaderPlan& plan, const Layout& lay, std::
     double* r = t.r;
     double* spare = t.part + t.stride;
     k.unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(spare));
-    gather(x, plan.p, perm, spare, y, r);
+    gather(x, plan.p, perm, spare, level, y, r);
     for (std::size_t j = l; j < m; ++j) {
         y[j] = 0.0;
         r[j] = r[j - l];
@@ -183,20 +235,23 @@ double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x,
     unpack_roots(k, m, roots);
     mixed_twiddles(k, plan.half, tw, roots, m, unpack_roots_count(m));
     k.generator_powers(plan.generator, plan.p, h, perm);
+    const double level = level_of(x, plan.p);
     k.unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(spare));
-    gather(x, plan.p, perm, spare, y, r);
+    gather(x, plan.p, perm, spare, level, y, r);
     for (std::size_t j = l; j < m; ++j) {
         y[j] = 0.0;
         r[j] = r[j - l];
     }
     double* rf = k.run_mixed(plan.half, tw, r, r, spare);
     double* yf = k.run_mixed(plan.half, tw, y, y, rf == r ? spare : r);
-    const double sum = yf[0] + yf[1];  // Y[0], the sum of the y
+    // X[0]: the sum of the x - level, x[0]'s and the y's, and p level (exact).
+    const double x0 = x[0] - level;
+    const double sum = (x0 + (yf[0] + yf[1])) + static_cast<double>(plan.p) * level;
     k.correlation_spectrum(yf, rf, m, roots, yf);
     const double* cf = k.run_mixed(plan.half, tw, yf, yf, rf);
     double* out = cf == pieces.at[RaderPieces::full0] ? pieces.at[RaderPieces::full1]
                                                       : pieces.at[RaderPieces::full0];
-    scatter(cf, x[0], x[0] + sum, plan.p, perm, out);
+    scatter(cf, x0, sum, plan.p, perm, out);
     return out;
 }
 
@@ -206,12 +261,14 @@ double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, 
     const Layout lay = layout(plan, q, group_dft_doubles(k, p, q));
     double* u = work + lay.samples;
     split_sequences(x, q, p, u);
+    // Of x - level, whose U_a[0] then carry no offset into their DFTs either.
+    const double level = level_of(x, q * p);
     double* w = work + lay.roots;
     double* u0 = w + 6 * q;
     double* sum = w + 7 * q;
-    for (std::size_t a = 0; a < q; ++a) u0[a] = u[a * p];
+    for (std::size_t a = 0; a < q; ++a) u0[a] = u[a * p] - level;
     // r and the first y come with the tables; r's transform serves every y.
-    const Tables t = prepare(k, plan, lay, q, u, work);
+    const Tables t = prepare(k, plan, lay, q, u, level, work);
     const double* rf = k.run_mixed(plan.half, t.tw, t.r, t.r, t.r + t.stride);
     // Each sequence in its two parts; all take the same passes, so each
     // one's correlation ends at the same place in them.
@@ -219,7 +276,7 @@ double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, 
     for (std::size_t a = 0; a < q; ++a) {
         double* y = t.part + 2 * a * t.stride;
         if (a > 0) {
-            gather_more(u + a * p, p, t.perm, y);
+            gather_more(u + a * p, p, t.perm, level, y);
             for (std::size_t j = l; j < m; ++j) y[j] = 0.0;
         }
         double* yf = k.run_mixed(plan.half, t.tw, y, y, y + t.stride);
@@ -239,7 +296,8 @@ double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, 
     }
     combine_sequences(k, c0, 2 * t.stride, u0, sum, w, q, p, t.perm, mixed ? &dft : nullptr, dft_tw,
                       w + 2 * q, u);
-    return u;  // the u_a are spent
+    u[0] += static_cast<double>(q * p) * level;  // exact, as level_of says
+    return u;                                    // the u_a are spent
 }
 
 }  // namespace tarvex

@@ -20,6 +20,7 @@
 #include "cost_model.h"
 #include "kernels/butterflies.h"
 #include "kernels/one_complex.h"
+#include "kernels/pass_twiddles.h"
 #include "mixed_plan.h"
 
 namespace tarvex {
@@ -170,14 +171,41 @@ TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::siz
     for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
 }
 
-// Columns k .. l - 1 of a later pass, for groups j0 .. j1 - 1, with W^k from
-// tw[k]: S::complexes at a time, the rest on the narrower layers.
+// Whether a column's twiddles for groups groups come from table_twiddles,
+// whose loads cost more than column_twiddles's products: where the groups
+// share them, and for the odd radices above 7, whose butterflies cost more
+// than either and whose long chains would pass W^k's rounding on up to 30-fold.
+constexpr std::size_t kTableGroupsMin = 2;
+template <int R>
+TARVEX_KERNEL bool table_pays(std::size_t groups) {
+    return (R > 10 && R % 2 == 1) || groups >= kTableGroupsMin;
+}
+
+// Columns k .. k + S::complexes - 1 of groups j0 .. j1 - 1 of a later pass,
+// with their twiddles from tw[c] = W^c, c < l (table_twiddles).
+template <class T, int R>
+TARVEX_KERNEL void column_table(const double* in, double* out, std::size_t k, std::size_t j0,
+                                std::size_t j1, std::size_t l, std::size_t s, const double* tw,
+                                const double* roots) {
+    typename T::V wr[R];
+    typename T::V wi[R];
+    table_twiddles<T>(tw, l, k, radix_turns<R>(roots), wr, wi, R);
+    for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
+}
+
+// Columns k .. l - 1 of a later pass, for groups j0 .. j1 - 1, with W^c from
+// tw[c], c < l: S::complexes at a time, the rest on the narrower layers.
 template <class S, int R>
 TARVEX_KERNEL void columns(const double* in, double* out, std::size_t k, std::size_t j0,
                            std::size_t j1, std::size_t l, std::size_t s, const double* tw,
                            const double* roots) {
-    for (; k + S::complexes <= l; k += S::complexes)
-        column<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), roots);
+    if (table_pays<R>(j1 - j0)) {
+        for (; k + S::complexes <= l; k += S::complexes)
+            column_table<S, R>(in, out, k, j0, j1, l, s, tw, roots);
+    } else {
+        for (; k + S::complexes <= l; k += S::complexes)
+            column<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), roots);
+    }
     if constexpr (S::complexes > 1) {
         if (k < l) columns<typename S::Narrow, R>(in, out, k, j0, j1, l, s, tw, roots);
     }
