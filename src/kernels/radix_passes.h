@@ -173,8 +173,9 @@ TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::siz
 
 // Whether a column's twiddles for groups groups come from table_twiddles,
 // whose loads cost more than column_twiddles's products: where the groups
-// share them, and for the odd radices above 7, whose butterflies cost more
+// share them, and for the odd radices from 11, whose butterflies cost more
 // than either and whose long chains would pass W^k's rounding on up to 30-fold.
+// (Everywhere, the loads cost 1000 samples 24% and 100000 52% more time.)
 constexpr std::size_t kTableGroupsMin = 2;
 template <int R>
 TARVEX_KERNEL bool table_pays(std::size_t groups) {
@@ -253,8 +254,12 @@ TARVEX_KERNEL void firsts(const double* in, double* out, std::size_t j, std::siz
 constexpr std::size_t kWideRadix3FirstMin = 32;
 
 // Up to kL1Points a later pass makes each column's twiddles once and reuses
-// them across all groups; beyond it, it goes group by group, in the order of
-// memory, and makes them afresh for each.
+// them across all groups, and so up to kColumnOrderMax (the L2 cache) does a
+// pass of at most kColumnGroupsMax groups, whose columns are few streams;
+// the others go group by group, in the order of memory, and make them afresh
+// for each (column by column, 2^19 points took 1.6 times as long).
+constexpr std::size_t kColumnGroupsMax = 16;
+constexpr std::size_t kColumnOrderMax = std::size_t{1} << 16;
 template <class S, int R>
 void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n,
               std::size_t classes = 1) {
@@ -290,7 +295,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
             return;
         }
     }
-    if (n <= kL1Points) {
+    if (n <= kL1Points || (m >= 2 && m <= kColumnGroupsMax && n <= kColumnOrderMax)) {
         columns<S, R>(in, out, 0, 0, m, l, s, t, roots);
         return;
     }
