@@ -327,14 +327,14 @@ void generic_first(const double* in, double* out, std::size_t j, std::size_t s, 
     for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
-// The butterfly of column k, group j, whose W^k is w; column_twiddles makes
-// its twiddles here, a few products against the r^2 / 2 of the butterfly.
+// The butterfly of column k, group j, with its twiddles split as
+// column_twiddles splits them.
 template <class T>
 void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t j, std::size_t l,
-                       std::size_t s, std::size_t r, typename T::V w, const double* roots) {
+                       std::size_t s, std::size_t r, const typename T::V* wr,
+                       const typename T::V* wi, const double* roots) {
     using V = typename T::V;
-    V wr[kMaxGenericRadix], wi[kMaxGenericRadix], x[kMaxGenericRadix];
-    column_twiddles<T, 0>(w, wr, wi, r);
+    V x[kMaxGenericRadix];
     const double* src = in + 2 * (k + l * j);
     x[0] = T::load(src);
     for (std::size_t q = 1; q < r; ++q) {
@@ -369,12 +369,21 @@ void run_generic_pass(const Stage& st, const double* tw, const double* in, doubl
         const double ar = t[2 * f], ai = t[2 * f + 1], br = co[2 * c], bi = co[2 * c + 1];
         return {ar * br - ai * bi, ar * bi + ai * br};
     };
-    // Group by group, in the order of memory.
+    // Group by group, in the order of memory. A full table gives each twiddle
+    // as one product (table_twiddles), a few against the r^2 / 2 of the
+    // butterfly; the split one as column_twiddles's chain.
+    const double* table = st.fixed != nullptr ? st.fixed : tw + st.tw;
     for (std::size_t j = 0; j < m; ++j) {
         for (std::size_t k = 0; k < l; ++k) {
-            const Complex c = twiddle(k);
-            const double pair[2] = {c.re, c.im};
-            generic_butterfly<N1>(in, out, k, j, l, s, r, N1::load(pair), roots);
+            typename N1::V wr[kMaxGenericRadix], wi[kMaxGenericRadix];
+            if (st.fine == 0) {
+                table_twiddles<N1>(table, l, k, roots, wr, wi, r);
+            } else {
+                const Complex c = twiddle(k);
+                const double pair[2] = {c.re, c.im};
+                column_twiddles<N1, 0>(N1::load(pair), wr, wi, r);
+            }
+            generic_butterfly<N1>(in, out, k, j, l, s, r, wr, wi, roots);
         }
     }
 }
