@@ -279,21 +279,19 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         firsts<S, R>(in, out, 0, m, s, roots);
         return;
     }
-    // Short even lengths have the whole circle as constants (mixed_plan):
-    // the passes of radix 2, 4 and 8 read every W^(qk) from it; the others
-    // read W^k, k < l, and make the rest as columns does, since the arrays
-    // of the circle's twiddles would add to their frames beside those of
-    // columns (instrumented builds then outgrow a small thread's stack).
-    if constexpr (R == 2 || R == 4 || R == 8) {
-        if (st.fixed != nullptr) {
-            if (n <= kL1Points) {
-                columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
-            } else {
-                for (std::size_t j = 0; j < m; ++j)
-                    columns_fixed<S, R>(in, out, j, j + 1, l, s, st.fixed, roots);
-            }
-            return;
+    // Short even lengths have the whole circle as constants (mixed_plan): the
+    // passes of radix 2, 4 and 8 read every W^(qk) from it, correctly
+    // rounded, and so do the others where table_twiddles would pay; the rest
+    // read W^k, k < l, and make the rest as columns does.
+    const bool whole = n <= kL1Points;
+    if (st.fixed != nullptr && (R == 2 || R == 4 || R == 8 || table_pays<R>(whole ? m : 1))) {
+        if (whole) {
+            columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
+        } else {
+            for (std::size_t j = 0; j < m; ++j)
+                columns_fixed<S, R>(in, out, j, j + 1, l, s, st.fixed, roots);
         }
+        return;
     }
     if (n <= kL1Points || (m >= 2 && m <= kColumnGroupsMax && n <= kColumnOrderMax)) {
         columns<S, R>(in, out, 0, 0, m, l, s, t, roots);
