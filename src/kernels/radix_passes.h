@@ -175,7 +175,7 @@ TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::siz
 // whose loads cost more than column_twiddles's products: where the groups
 // share them, and for the odd radices from 11, whose butterflies cost more
 // than either and whose long chains would pass W^k's rounding on up to 30-fold.
-// (Everywhere, the loads cost 1000 samples 24% and 100000 52% more time.)
+// Where each butterfly makes its own, the loads cost more than the products.
 constexpr std::size_t kTableGroupsMin = 2;
 template <int R>
 TARVEX_KERNEL bool table_pays(std::size_t groups) {
@@ -256,8 +256,8 @@ constexpr std::size_t kWideRadix3FirstMin = 32;
 // Up to kL1Points a later pass makes each column's twiddles once and reuses
 // them across all groups, and so up to kColumnOrderMax (the L2 cache) does a
 // pass of at most kColumnGroupsMax groups, whose columns are few streams;
-// the others go group by group, in the order of memory, and make them afresh
-// for each (column by column, 2^19 points took 1.6 times as long).
+// the others go group by group, in the order of memory, which beyond the L2
+// cache is much the faster, and make them afresh for each.
 constexpr std::size_t kColumnGroupsMax = 16;
 constexpr std::size_t kColumnOrderMax = std::size_t{1} << 16;
 template <class S, int R>
