@@ -22,6 +22,9 @@
 // transform of length p would take three of at least 2p points.
 #include "rader.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "align.h"
@@ -87,6 +90,53 @@ struct Tables {
     double* tw;
     std::uint32_t* perm;
 };
+
+// The mean of x[0], x[step], ... below count, and whether it is at least a
+// third of their root mean square.
+struct Mean {
+    double mean;
+    bool offset;
+};
+Mean sampled_mean(const double* x, std::size_t count, std::size_t step) {
+    // Two sums side by side: one running sum would wait on each addition.
+    double s0 = 0.0, s1 = 0.0, q0 = 0.0, q1 = 0.0;
+    std::size_t t = 0, taken = 0;
+    for (; t + step < count; t += 2 * step, taken += 2) {
+        s0 += x[t];
+        s1 += x[t + step];
+        q0 += x[t] * x[t];
+        q1 += x[t + step] * x[t + step];
+    }
+    for (; t < count; t += step, ++taken) {
+        s0 += x[t];
+        q0 += x[t] * x[t];
+    }
+    const double n = static_cast<double>(taken);
+    const double mean = (s0 + s1) / n;
+    return {mean, 9.0 * mean * mean >= (q0 + q1) / n};
+}
+
+// A level near the mean of x[0 .. count-1] (count < 2^31) with at most 21
+// significant bits, so that count times it is exact; 0 when the mean is not
+// finite or is small beside the samples' spread (below a third of their root
+// mean square, judged on every 17th sample of a long x; taking it off would
+// gain little). The transforms here are of x - level, which has the same bins
+// but bin 0, there less by count times the level: the correlations' rounding
+// grows with the norm of what they correlate, of which an offset would make
+// most. Any level near the mean serves; taking off the mean itself never
+// makes that norm larger.
+double level_of(const double* x, std::size_t count) {
+    constexpr std::size_t kSampleStep = 17, kSampledMin = 1024;
+    if (count >= kSampledMin && !sampled_mean(x, count, kSampleStep).offset) return 0.0;
+    const Mean whole = sampled_mean(x, count, 1);
+    double mu = whole.mean;
+    if (!(std::fabs(mu) <= DBL_MAX) || !whole.offset) return 0.0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &mu, sizeof bits);
+    bits &= ~std::uint64_t{0xFFFFFFFF};
+    std::memcpy(&mu, &bits, sizeof mu);
+    return mu;
+}
 
 Tables prepare(const Kernels& k, const RaderPlan& plan, const Layout& lay, double* tables) {
     const std::size_t h = (plan.p - 1) / 2, m = plan.conv;
@@ -170,20 +220,23 @@ double* rader_run(const Kernels& k, const RaderPlan& plan, const double* x,
     unpack_roots(k, m, roots);
     mixed_twiddles(k, plan.half, tw, roots, m, unpack_roots_count(m));
     k.generator_powers(plan.generator, plan.p, h, perm);
+    const double level = level_of(x, plan.p);
     k.unit_roots(plan.p, h + 1, reinterpret_cast<Complex*>(spare));
-    gather(x, plan.p, perm, spare, y, r);
+    gather(x, plan.p, perm, spare, level, y, r);
     for (std::size_t j = l; j < m; ++j) {
         y[j] = 0.0;
         r[j] = r[j - l];
     }
     double* rf = k.run_mixed(plan.half, tw, r, r, spare);
     double* yf = k.run_mixed(plan.half, tw, y, y, rf == r ? spare : r);
-    const double sum = yf[0] + yf[1];  // Y[0], the sum of the y
+    // X[0]: the sum of the x - level, x[0]'s and the y's, and p level (exact).
+    const double x0 = x[0] - level;
+    const double sum = (x0 + (yf[0] + yf[1])) + static_cast<double>(plan.p) * level;
     k.correlation_spectrum(yf, rf, m, roots, yf);
     const double* cf = k.run_mixed(plan.half, tw, yf, yf, rf);
     double* out = cf == pieces.at[RaderPieces::full0] ? pieces.at[RaderPieces::full1]
                                                       : pieces.at[RaderPieces::full0];
-    scatter(cf, x[0], x[0] + sum, plan.p, perm, out);
+    scatter(cf, x0, sum, plan.p, perm, out);
     return out;
 }
 
@@ -202,14 +255,16 @@ double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, 
     double* w = pieces.at[GroupPieces::tables] + (lay.table + lay.tw + lay.perm);
     double* u0 = w + 6 * q;
     double* sum = w + 7 * q;
-    for (std::size_t a = 0; a < q; ++a) u0[a] = u[a * p];
+    // Of x - level, whose U_a[0] then carry no offset into their DFTs either.
+    const double level = level_of(x, n);
+    for (std::size_t a = 0; a < q; ++a) u0[a] = u[a * p] - level;
     // r and the first y from the roots W_p^t, t <= h, held in the spare
     // part meanwhile; r's transform serves every y.
     double* const parts = pieces.at[GroupPieces::parts];
     double* r = parts + q * part;
     double* spare = r + part;
     k.unit_roots(p, h + 1, reinterpret_cast<Complex*>(spare));
-    gather(u, p, t.perm, spare, parts, r);
+    gather(u, p, t.perm, spare, level, parts, r);
     for (std::size_t j = l; j < m; ++j) {
         parts[j] = 0.0;
         r[j] = r[j - l];
@@ -219,7 +274,7 @@ double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, 
     for (std::size_t a = 0; a < q; ++a) {
         double* y = parts + a * part;
         if (a > 0) {
-            gather_more(u + a * p, p, t.perm, y);
+            gather_more(u + a * p, p, t.perm, level, y);
             for (std::size_t j = l; j < m; ++j) y[j] = 0.0;
         }
         double* yf = k.run_mixed(plan.half, t.tw, y, y, spare);
@@ -240,6 +295,7 @@ double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, 
     double* bins = n + 2 <= 2 * part ? parts + q * part : parts + (q + 2) * part;
     combine_sequences(k, parts, part, u0, sum, w, q, p, t.perm, mixed ? &dft : nullptr, dft_tw,
                       w + 2 * q, bins);
+    bins[0] += static_cast<double>(n) * level;  // exact, as level_of says
     return bins;
 }
 

@@ -13,8 +13,11 @@ constexpr std::size_t kPrefetchMin = std::size_t{1} << 19;
 
 }  // namespace
 
-void gather(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
-            double* y, double* r) {
+namespace {
+
+template <bool Level>
+void gather_with(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
+                 double level, double* y, double* r) {
     const std::size_t h = (p - 1) / 2;
     const double sign[2] = {1.0, -1.0};
     const bool far = p >= kPrefetchMin;
@@ -28,19 +31,27 @@ void gather(const double* x, std::size_t p, const std::uint32_t* perm, const dou
         const std::size_t e = perm[d];
         const Folded f = fold(e, p);
         const double c = roots[2 * f.bin], s = -roots[2 * f.bin + 1] * sign[f.flip];
-        y[d] = x[e];
-        y[d + h] = x[p - e];
+        y[d] = Level ? x[e] - level : x[e];
+        y[d + h] = Level ? x[p - e] - level : x[p - e];
         r[d] = c - s;
         r[d + h] = c + s;
     }
 }
 
-void gather_more(const double* x, std::size_t p, const std::uint32_t* perm, double* y) {
+}  // namespace
+
+void gather(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
+            double level, double* y, double* r) {
+    (level != 0.0 ? gather_with<true> : gather_with<false>)(x, p, perm, roots, level, y, r);
+}
+
+void gather_more(const double* x, std::size_t p, const std::uint32_t* perm, double level,
+                 double* y) {
     const std::size_t h = (p - 1) / 2;
     for (std::size_t d = 0; d < h; ++d) {
         const std::size_t e = perm[d];
-        y[d] = x[e];
-        y[d + h] = x[p - e];
+        y[d] = x[e] - level;
+        y[d + h] = x[p - e] - level;
     }
 }
 

@@ -21,14 +21,15 @@ inline Folded fold(std::size_t e, std::size_t p) {
     return {e + flip * (p - 2 * e), flip};
 }
 
-// y[d] = x[e] and y[d+h] = x[p - e] for e = perm[d], and r[d], r[d+h] =
-// cos(2 pi e / p) -+ sin(2 pi e / p) from roots[t] = W_p^t for t <= h: e and
-// p - e share the cosine and negate the sine.
+// y[d] = x[e] - level and y[d+h] = x[p - e] - level for e = perm[d], and
+// r[d], r[d+h] = cos(2 pi e / p) -+ sin(2 pi e / p) from roots[t] = W_p^t for
+// t <= h: e and p - e share the cosine and negate the sine.
 void gather(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
-            double* y, double* r);
+            double level, double* y, double* r);
 
 // The y of a further sequence, at the places gather puts the first's.
-void gather_more(const double* x, std::size_t p, const std::uint32_t* perm, double* y);
+void gather_more(const double* x, std::size_t p, const std::uint32_t* perm, double level,
+                 double* y);
 
 // The bins X[0 .. (p-1)/2] into out from cf, the correlation as the last
 // half-length transform leaves it (cf[2j] = c[2j]/2, cf[2j+1] = -c[2j+1]/2),

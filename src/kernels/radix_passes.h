@@ -20,6 +20,7 @@
 #include "cost_model.h"
 #include "kernels/butterflies.h"
 #include "kernels/one_complex.h"
+#include "kernels/pass_twiddles.h"
 #include "kernels/registers.h"
 #include "mixed_plan.h"
 
@@ -182,14 +183,42 @@ TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::siz
     for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
 }
 
-// Columns k .. l - 1 of a later pass, for groups j0 .. j1 - 1, with W^k from
-// tw[k]: S::complexes at a time, the rest on the narrower layers.
+// Whether a column's twiddles for groups groups come from table_twiddles,
+// whose loads cost more than column_twiddles's products: where the groups
+// share them, and for the odd radices from 11, whose butterflies cost more
+// than either and whose long chains would pass W^k's rounding on up to 30-fold.
+// Where each butterfly makes its own, the loads cost more than the products.
+constexpr std::size_t kTableGroupsMin = 2;
+template <int R>
+TARVEX_KERNEL bool table_pays(std::size_t groups) {
+    return (R > 10 && R % 2 == 1) || groups >= kTableGroupsMin;
+}
+
+// Columns k .. k + S::complexes - 1 of groups j0 .. j1 - 1 of a later pass,
+// with their twiddles from tw[c] = W^c, c < l (table_twiddles).
+template <class T, int R>
+TARVEX_KERNEL void column_table(const double* in, double* out, std::size_t k, std::size_t j0,
+                                std::size_t j1, std::size_t l, std::size_t s, const double* tw,
+                                const double* roots) {
+    typename T::V wr[R];
+    typename T::V wi[R];
+    table_twiddles<T>(tw, l, k, radix_turns<R>(roots), wr, wi, R);
+    for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
+}
+
+// Columns k .. l - 1 of a later pass, for groups j0 .. j1 - 1, with W^c from
+// tw[c], c < l: S::complexes at a time, the rest on the narrower layers.
 template <class S, int R>
 TARVEX_KERNEL void columns(const double* in, double* out, std::size_t k, std::size_t j0,
                            std::size_t j1, std::size_t l, std::size_t s, const double* tw,
                            const double* roots) {
-    for (; k + S::complexes <= l; k += S::complexes)
-        column<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), roots);
+    if (table_pays<R>(j1 - j0)) {
+        for (; k + S::complexes <= l; k += S::complexes)
+            column_table<S, R>(in, out, k, j0, j1, l, s, tw, roots);
+    } else {
+        for (; k + S::complexes <= l; k += S::complexes)
+            column<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), roots);
+    }
     if constexpr (S::complexes > 1) {
         if (k < l) columns<typename S::Narrow, R>(in, out, k, j0, j1, l, s, tw, roots);
     }
@@ -237,8 +266,12 @@ TARVEX_KERNEL void firsts(const double* in, double* out, std::size_t j, std::siz
 constexpr std::size_t kWideRadix3FirstMin = 32;
 
 // Up to kL1Points a later pass makes each column's twiddles once and reuses
-// them across all groups; beyond it, it goes group by group, in the order of
-// memory, and makes them afresh for each.
+// them across all groups, and so up to kColumnOrderMax (the L2 cache) does a
+// pass of at most kColumnGroupsMax groups, whose columns are few streams;
+// the others go group by group, in the order of memory, which beyond the L2
+// cache is much the faster, and make them afresh for each.
+constexpr std::size_t kColumnGroupsMax = 16;
+constexpr std::size_t kColumnOrderMax = std::size_t{1} << 16;
 template <class S, int R>
 void run_pass(const Stage& st, const double* tw, const double* in, double* out, std::size_t n,
               std::size_t classes = 1) {
@@ -258,23 +291,21 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         firsts<S, R>(in, out, 0, m, s, roots);
         return;
     }
-    // Short even lengths have the whole circle as constants (mixed_plan):
-    // the passes of radix 2, 4 and 8 read every W^(qk) from it; the others
-    // read W^k, k < l, and make the rest as columns does, since the arrays
-    // of the circle's twiddles would add to their frames beside those of
-    // columns (instrumented builds then outgrow a small thread's stack).
-    if constexpr (R == 2 || R == 4 || R == 8) {
-        if (st.fixed != nullptr) {
-            if (n <= kL1Points) {
-                columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
-            } else {
-                for (std::size_t j = 0; j < m; ++j)
-                    columns_fixed<S, R>(in, out, j, j + 1, l, s, st.fixed, roots);
-            }
-            return;
+    // Short even lengths have the whole circle as constants (mixed_plan): the
+    // passes of radix 2, 4 and 8 read every W^(qk) from it, correctly
+    // rounded, and so do the others where table_twiddles would pay; the rest
+    // read W^k, k < l, and make the rest as columns does.
+    const bool whole = n <= kL1Points;
+    if (st.fixed != nullptr && (R == 2 || R == 4 || R == 8 || table_pays<R>(whole ? m : 1))) {
+        if (whole) {
+            columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
+        } else {
+            for (std::size_t j = 0; j < m; ++j)
+                columns_fixed<S, R>(in, out, j, j + 1, l, s, st.fixed, roots);
         }
+        return;
     }
-    if (n <= kL1Points) {
+    if (n <= kL1Points || (m >= 2 && m <= kColumnGroupsMax && n <= kColumnOrderMax)) {
         columns<S, R>(in, out, 0, 0, m, l, s, t, roots);
         return;
     }
@@ -306,14 +337,14 @@ void generic_first(const double* in, double* out, std::size_t j, std::size_t s, 
     for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
-// The butterfly of column k, group j, whose W^k is w; column_twiddles makes
-// its twiddles here, a few products against the r^2 / 2 of the butterfly.
+// The butterfly of column k, group j, with its twiddles split as
+// column_twiddles splits them.
 template <class T>
 void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t j, std::size_t l,
-                       std::size_t s, std::size_t r, typename T::V w, const double* roots) {
+                       std::size_t s, std::size_t r, const typename T::V* wr,
+                       const typename T::V* wi, const double* roots) {
     using V = typename T::V;
-    V wr[kMaxGenericRadix], wi[kMaxGenericRadix], x[kMaxGenericRadix];
-    column_twiddles<T, 0>(w, wr, wi, r);
+    V x[kMaxGenericRadix];
     const double* src = in + 2 * (k + l * j);
     x[0] = T::load(src);
     for (std::size_t q = 1; q < r; ++q) {
@@ -348,12 +379,21 @@ void run_generic_pass(const Stage& st, const double* tw, const double* in, doubl
         const double ar = t[2 * f], ai = t[2 * f + 1], br = co[2 * c], bi = co[2 * c + 1];
         return {ar * br - ai * bi, ar * bi + ai * br};
     };
-    // Group by group, in the order of memory.
+    // Group by group, in the order of memory. A full table gives each twiddle
+    // as one product (table_twiddles), a few against the r^2 / 2 of the
+    // butterfly; the split one as column_twiddles's chain.
+    const double* table = st.fixed != nullptr ? st.fixed : tw + st.tw;
     for (std::size_t j = 0; j < m; ++j) {
         for (std::size_t k = 0; k < l; ++k) {
-            const Complex c = twiddle(k);
-            const double pair[2] = {c.re, c.im};
-            generic_butterfly<N1>(in, out, k, j, l, s, r, N1::load(pair), roots);
+            typename N1::V wr[kMaxGenericRadix], wi[kMaxGenericRadix];
+            if (st.fine == 0) {
+                table_twiddles<N1>(table, l, k, roots, wr, wi, r);
+            } else {
+                const Complex c = twiddle(k);
+                const double pair[2] = {c.re, c.im};
+                column_twiddles<N1, 0>(N1::load(pair), wr, wi, r);
+            }
+            generic_butterfly<N1>(in, out, k, j, l, s, r, wr, wi, roots);
         }
     }
 }

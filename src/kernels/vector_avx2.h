@@ -42,6 +42,9 @@ struct Avx128 {
     static V cmul(V a, V b) {
         return _mm_fmaddsub_pd(a, _mm_movedup_pd(b), _mm_mul_pd(swap(a), _mm_permute_pd(b, 3)));
     }
+    static V cmul_by(V a, double cr, double ci) {
+        return _mm_fmaddsub_pd(_mm_set1_pd(cr), a, _mm_mul_pd(_mm_set1_pd(ci), swap(a)));
+    }
     static V reverse_complex(V a) { return a; }
     static V dup_re(V w) { return _mm_movedup_pd(w); }
     static V dup_im_signed(V w) { return _mm_xor_pd(_mm_permute_pd(w, 3), _mm_set_pd(0.0, -0.0)); }
