@@ -336,9 +336,14 @@ void run_generic_pass(const Stage& st, const double* tw, const double* in, doubl
         const double ar = t[2 * f], ai = t[2 * f + 1], br = co[2 * c], bi = co[2 * c + 1];
         return {ar * br - ai * bi, ar * bi + ai * br};
     };
-    // Group by group, in the order of memory.
+    // Group by group, in the order of memory; S::complexes columns at a
+    // time where their W^k lie in order in one table, the rest one by one.
+    const double* full = st.fixed != nullptr ? st.fixed : tw + st.tw;
+    const std::size_t wide = st.fine == 0 ? l / w * w : 0;
     for (std::size_t j = 0; j < m; ++j) {
-        for (std::size_t k = 0; k < l; ++k) {
+        for (std::size_t k = 0; k < wide; k += w)
+            generic_butterfly<S>(in, out, k, j, l, s, r, S::load(full + 2 * k), roots);
+        for (std::size_t k = wide; k < l; ++k) {
             const Complex c = twiddle(k);
             const double pair[2] = {c.re, c.im};
             generic_butterfly<N1>(in, out, k, j, l, s, r, N1::load(pair), roots);
