@@ -134,6 +134,20 @@ double rader_cost(std::size_t conv, std::size_t p) {
            kPermutePerSample * static_cast<double>(p);
 }
 
+// The direct correlation: h^2 terms of two multiply-adds each, vectorised
+// over the outputs, and per bin its tables, samples and scatter. Fitted to
+// where it and Rader's transforms cost the same on the AVX2 set alone
+// (tarvex_ab, Zen 5: 199 samples 0.88 of Rader's time, 251 1.10); the
+// AVX-512 set wins at every prime up to kShortPrimeMax (251: 0.86), the
+// SSE2 set up to about 191 (0.68; 199: 1.10).
+constexpr double kDirectPerTerm = 2.2;  // operations per term (a, b)
+constexpr double kDirectPerBin = 20.0;  // operations per bin
+
+double short_prime_cost(std::size_t p) {
+    const double h = static_cast<double>((p - 1) / 2);
+    return kDirectPerTerm * h * h + kDirectPerBin * h;
+}
+
 // The cofactor-point DFTs at each of the about p/2 bins: cofactor^2 products
 // with their indices as direct sums, or a mixed-radix transform, its
 // twiddles and the scatter of its bins, about 20 operations a point beside

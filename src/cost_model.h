@@ -83,6 +83,9 @@ double bluestein_cost_floor(std::size_t min_padded);
 // none fits).
 double rader_cost(std::size_t conv, std::size_t p);
 
+// The direct correlation of a short odd prime p (short_prime.h).
+double short_prime_cost(std::size_t p);
+
 // cofactor correlations of the prime p sharing their tables, joined by
 // cofactor-point DFTs (n = cofactor p).
 double rader_group_cost(std::size_t conv, std::size_t p, std::size_t cofactor);

@@ -41,6 +41,7 @@
 #include "real_pack.h"
 #include "root_table.h"
 #include "scratch.h"
+#include "short_prime.h"
 
 namespace tarvex {
 
@@ -54,6 +55,7 @@ enum class Method {
     real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
     prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
+    short_prime,    // odd prime n up to kShortPrimeMax: the correlation done directly
 };
 
 // The method and the heap block of one length. The mixed-radix plan, which
@@ -85,6 +87,11 @@ Layout layout(const Kernels& k, std::size_t n) {
     const bool dedicated = mixed_dedicated(lay.len);
     const bool supported = dedicated || mixed_supported(lay.len);
     const double mixed = supported && !dedicated ? mixed_cost(lay.len) : kUnaffordable;
+    if (!even && !dedicated && short_prime_applies(n) &&
+        short_prime_cost(n) <= (supported ? mixed : rader_cost(correlation_length(n), n))) {
+        lay.method = Method::short_prime;
+        return lay;
+    }
     const bool padding_loses =
         dedicated || (supported && mixed <= bluestein_cost_floor(lay.len + bins));
     const std::size_t padded = padding_loses ? 0 : smooth_length(lay.len + bins);
@@ -408,6 +415,15 @@ bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rat
     return true;
 }
 
+// A short odd prime by its direct correlation, every table on the stack.
+bool short_prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rate,
+                          SpectrumKind kind, double* spectrum, double* frequency) {
+    Complex half[kShortPrimeMax / 2 + 1];
+    short_prime_run(k, x, n, half);
+    k.write_bins(half, static_cast<std::uint32_t>(n), rate, kind, spectrum, frequency);
+    return true;
+}
+
 // The padded methods, groups of prime-length ones and odd lengths as real
 // transforms, in one heap block.
 bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
@@ -467,6 +483,8 @@ bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samp
             return complex_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
         case Method::prime:
             return prime_spectrum(k, x, n, samplingFrequency, kind, spectrum, frequency);
+        case Method::short_prime:
+            return short_prime_spectrum(k, x, n, samplingFrequency, kind, spectrum, frequency);
         default:
             return padded_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
     }
