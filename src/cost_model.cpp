@@ -10,8 +10,8 @@ namespace tarvex {
 
 // Radices 2 to 14 as measured against each other; the odd radices above 7,
 // whose butterflies take about 2r operations per point, at 2r + 6, and half
-// as much again above kMaxRadix, where the passes' loops are not unrolled and
-// run one complex number at a time after the first pass.
+// as much again above kMaxRadix, where the passes' loops are not unrolled
+// (generic_pass_cost weighs how many of their columns fill vectors).
 double pass_cost(std::uint32_t radix) {
     if (radix > kMaxRadix) return 1.5 * (2.0 * static_cast<double>(radix) + 6.0);
     switch (radix) {
@@ -31,6 +31,25 @@ double pass_cost(std::uint32_t radix) {
 }
 
 namespace {
+
+// A pass of a prime radix above kMaxRadix with the given columns (its groups
+// for a first pass): its butterflies run four columns a vector where it has
+// whole vectors of them, one at a time elsewhere. Fitted on Zen 5, AVX-512
+// set (tarvex_ab against the methods they replaced, the model's cost of
+// those as the scale): four columns or more about half of pass_cost (424,
+// 776, 848, 944, 1016: 0.30 to 0.77), one column (2p against padding: 106
+// and 122 0.73 and 0.77 of its time, 118 0.79, 134 1.28; 141 = 3 47) about
+// 1.7 times it.
+constexpr double kGenericVectorShare = 0.5;
+constexpr double kGenericColumnShare = 1.7;
+constexpr std::size_t kGenericVectorColumns = 4;
+
+double generic_pass_cost(std::uint32_t radix, std::size_t columns) {
+    const double wide =
+        static_cast<double>(columns / kGenericVectorColumns * kGenericVectorColumns) /
+        static_cast<double>(columns);
+    return pass_cost(radix) * (wide * kGenericVectorShare + (1.0 - wide) * kGenericColumnShare);
+}
 
 // Per point, the passes factorise plans for an odd length of the given
 // threes and the pass costs of its other primes: the threes in pairs as
@@ -67,7 +86,13 @@ double mixed_cost(std::size_t n) {
     }
     const int count = factorise(n, radix);
     double per_point = 0.0;
-    for (int i = 0; i < count; ++i) per_point += pass_cost(radix[i]);
+    std::size_t l = 1;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t r = radix[i];
+        per_point +=
+            r > kMaxRadix ? generic_pass_cost(radix[i], l == 1 ? n / r : l) : pass_cost(radix[i]);
+        l *= r;
+    }
     return per_point * static_cast<double>(n);
 }
 

@@ -16,7 +16,12 @@ constexpr std::size_t kMaxRadix = 31;
 // The largest prime that the passes of kernel code written for any radix
 // serve (prime factors from kMaxRadix up to it), in loops rather than the
 // unrolled butterflies of the radices up to kMaxRadix.
-constexpr std::size_t kMaxGenericRadix = 47;
+constexpr std::size_t kMaxGenericRadix = 127;
+
+// The largest of those whose butterflies keep every column twiddle W^(qk)
+// apart; above it they keep W^(8a) and W^b, q = 8a + b, which keeps their
+// frames small enough for the stacks of hosts' threads.
+constexpr std::size_t kMaxListedTwiddles = 47;
 
 // One Stockham pass: combines n/(l*radix) groups of radix transforms of
 // length l into transforms of length l*radix.

@@ -13,8 +13,9 @@ namespace tarvex {
 
 struct Kernels;
 
-// true when every prime factor of n is at most kMaxGenericRadix.
-bool mixed_supported(std::size_t n);
+// true when every prime factor of n is at most kMaxGenericRadix, or at most
+// largest where that is given (and at least kMaxRadix).
+bool mixed_supported(std::size_t n, std::size_t largest = kMaxGenericRadix);
 
 // true when every prime factor of n has a dedicated pass (2, 3, 5, 7).
 bool mixed_dedicated(std::size_t n);

@@ -104,7 +104,15 @@ Layout layout(const Kernels& k, std::size_t n) {
             return lay;
         }
     }
-    if (dedicated || (supported && mixed <= padded_cost)) {
+    // A length with a prime factor above kMaxListedTwiddles, whose passes
+    // are the most costly per point, may be cheaper as correlations of its
+    // largest prime.
+    const bool generic = supported && !dedicated && !mixed_supported(lay.len, kMaxListedTwiddles);
+    const std::size_t group_prime = generic ? rader_group_prime(n) : 0;
+    const double group_cost = group_prime != 0 ? rader_group_cost(correlation_length(group_prime),
+                                                                  group_prime, n / group_prime)
+                                               : kUnaffordable;
+    if (dedicated || (supported && mixed <= padded_cost && mixed <= group_cost)) {
         lay.method = even ? Method::packed : Method::complex;
         // The residue-class runs of the outputs below need a plain plan; a
         // blocked one runs whole, for even lengths from kBlockedPackedMin.

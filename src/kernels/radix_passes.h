@@ -294,19 +294,65 @@ void generic_first(const double* in, double* out, std::size_t j, std::size_t s, 
     for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
-// The butterfly of column k, group j, whose W^k is w; column_twiddles makes
-// its twiddles here, a few products against the r^2 / 2 of the butterfly.
+// x[q] = v_q W^(qk), q = 1 .. r - 1, from the twiddles of column_twiddles:
+// every W^(qk) apart up to kMaxListedTwiddles; above, W^b and W^(8a) apart
+// (q = 8a + b), each made as column_twiddles makes them and multiplied
+// here, two products more for each q against the r^2 / 2 of the butterfly.
+template <class T>
+TARVEX_KERNEL void generic_twiddled(const double* src, std::size_t s, std::size_t r,
+                                    typename T::V w, typename T::V* x) {
+    using V = typename T::V;
+    const auto twiddle = [&](std::size_t q, V wr, V wi) {
+        const V v = T::load(src + 2 * q * s);
+        x[q] = T::mul_add(v, wr, T::mul(T::swap(v), wi));
+    };
+    if (r <= kMaxListedTwiddles) {
+        V wr[kMaxListedTwiddles], wi[kMaxListedTwiddles];
+        column_twiddles<T, 0>(w, wr, wi, r);
+        for (std::size_t q = 1; q < r; ++q) twiddle(q, wr[q], wi[q]);
+        return;
+    }
+    constexpr std::size_t kLow = 8, kHigh = (kMaxGenericRadix + kLow - 1) / kLow;
+    V lr[kLow], li[kLow], hr[kHigh], hi[kHigh];
+    column_twiddles<T, 0>(w, lr, li, kLow);
+    // W^8 from W^4 as column_twiddles forms its products, then its powers.
+    hr[1] = T::mul_sub(lr[4], lr[4], T::mul(li[4], li[4]));
+    hi[1] = T::mul_add(lr[4], li[4], T::mul(li[4], lr[4]));
+    for (std::size_t a = 2; a < kHigh; ++a) {
+        const std::size_t u = a / 2, v = a - a / 2;
+        hr[a] = T::mul_sub(hr[u], hr[v], T::mul(hi[u], hi[v]));
+        hi[a] = T::mul_add(hr[u], hi[v], T::mul(hi[u], hr[v]));
+    }
+    for (std::size_t q = 1; q < kLow; ++q) twiddle(q, lr[q], li[q]);
+    for (std::size_t q = kLow; q < r; ++q) {
+        const std::size_t a = q / kLow, b = q % kLow;
+        if (b == 0) {
+            twiddle(q, hr[a], hi[a]);
+        } else {
+            twiddle(q, T::mul_sub(hr[a], lr[b], T::mul(hi[a], li[b])),
+                    T::mul_add(hr[a], li[b], T::mul(hi[a], lr[b])));
+        }
+    }
+}
+
+// The butterfly of columns k .. k + T::complexes - 1, group j: with circle
+// the pass's circle of roots, W^(qk) at circle[q k]; else made from w = W^k.
 template <class T>
 void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t j, std::size_t l,
-                       std::size_t s, std::size_t r, typename T::V w, const double* roots) {
+                       std::size_t s, std::size_t r, const double* circle, typename T::V w,
+                       const double* roots) {
     using V = typename T::V;
-    V wr[kMaxGenericRadix], wi[kMaxGenericRadix], x[kMaxGenericRadix];
-    column_twiddles<T, 0>(w, wr, wi, r);
+    V x[kMaxGenericRadix];
     const double* src = in + 2 * (k + l * j);
     x[0] = T::load(src);
-    for (std::size_t q = 1; q < r; ++q) {
-        const V v = T::load(src + 2 * q * s);
-        x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
+    if (circle != nullptr) {
+        for (std::size_t q = 1; q < r; ++q) {
+            const V t = T::load_complexes(circle + 2 * q * k, 2 * q);
+            const V v = T::load(src + 2 * q * s);
+            x[q] = T::mul_add(v, T::dup_re(t), T::mul(T::swap(v), T::dup_im_signed(t)));
+        }
+    } else {
+        generic_twiddled<T>(src, s, r, w, x);
     }
     dft_runtime<T>(x, roots, r);
     double* dst = out + 2 * (k + l * r * j);
@@ -336,17 +382,25 @@ void run_generic_pass(const Stage& st, const double* tw, const double* in, doubl
         const double ar = t[2 * f], ai = t[2 * f + 1], br = co[2 * c], bi = co[2 * c + 1];
         return {ar * br - ai * bi, ar * bi + ai * br};
     };
-    // Group by group, in the order of memory; S::complexes columns at a
-    // time where their W^k lie in order in one table, the rest one by one.
-    const double* full = st.fixed != nullptr ? st.fixed : tw + st.tw;
-    const std::size_t wide = st.fine == 0 ? l / w * w : 0;
+    // Group by group, in the order of memory: with a circle of roots (the
+    // constant one, or the plan's up to kFullTwiddlesMax columns),
+    // S::complexes columns at a time; without, one by one.
+    if (st.fixed != nullptr || l <= kFullTwiddlesMax) {
+        const double* circle = st.fixed != nullptr ? st.fixed : tw + st.tw;
+        const std::size_t wide = l / w * w;
+        for (std::size_t j = 0; j < m; ++j) {
+            for (std::size_t k = 0; k < wide; k += w)
+                generic_butterfly<S>(in, out, k, j, l, s, r, circle, S::zero(), roots);
+            for (std::size_t k = wide; k < l; ++k)
+                generic_butterfly<N1>(in, out, k, j, l, s, r, circle, N1::zero(), roots);
+        }
+        return;
+    }
     for (std::size_t j = 0; j < m; ++j) {
-        for (std::size_t k = 0; k < wide; k += w)
-            generic_butterfly<S>(in, out, k, j, l, s, r, S::load(full + 2 * k), roots);
-        for (std::size_t k = wide; k < l; ++k) {
+        for (std::size_t k = 0; k < l; ++k) {
             const Complex c = twiddle(k);
             const double pair[2] = {c.re, c.im};
-            generic_butterfly<N1>(in, out, k, j, l, s, r, N1::load(pair), roots);
+            generic_butterfly<N1>(in, out, k, j, l, s, r, nullptr, N1::load(pair), roots);
         }
     }
 }
