@@ -173,6 +173,22 @@ double short_prime_cost(std::size_t p) {
     return kDirectPerTerm * h * h + kDirectPerBin * h;
 }
 
+// Each of the q sequences' correlations, with its gather at a stride,
+// costs half as much again as a lone prime's; the q-point sums of the n/2
+// bins a complex product each. Fitted by least squares on the logarithms of
+// tarvex_ab's times against the methods they would replace, at the 155
+// lengths up to 512 that the groups could take (Zen 5, AVX-512 set): the
+// choice then costs at most 1.16 of the other methods' time (326), and
+// gives 0.80 of it over those lengths (geometric mean).
+constexpr double kGroupSequenceShare = 1.5;
+constexpr double kGroupSumPerProduct = 4.0;  // operations per product
+
+double short_group_cost(std::size_t q, std::size_t p) {
+    const double n = static_cast<double>(q * p);
+    return static_cast<double>(q) *
+           (kGroupSequenceShare * short_prime_cost(p) + kGroupSumPerProduct * n / 2.0);
+}
+
 // The cofactor-point DFTs at each of the about p/2 bins: cofactor^2 products
 // with their indices as direct sums, or a mixed-radix transform, its
 // twiddles and the scatter of its bins, about 20 operations a point beside

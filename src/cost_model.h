@@ -86,6 +86,10 @@ double rader_cost(std::size_t conv, std::size_t p);
 // The direct correlation of a short odd prime p (short_prime.h).
 double short_prime_cost(std::size_t p);
 
+// q direct correlations of the short odd prime p and the q-point sums of
+// the bins of n = q p (short_prime.h).
+double short_group_cost(std::size_t q, std::size_t p);
+
 // cofactor correlations of the prime p sharing their tables, joined by
 // cofactor-point DFTs (n = cofactor p).
 double rader_group_cost(std::size_t conv, std::size_t p, std::size_t cofactor);

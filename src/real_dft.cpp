@@ -56,6 +56,7 @@ enum class Method {
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
     prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
     short_prime,    // odd prime n up to kShortPrimeMax: the correlation done directly
+    short_group,    // n = q p up to kShortGroupLength: q such correlations
 };
 
 // The method and the heap block of one length. The mixed-radix plan, which
@@ -66,7 +67,7 @@ struct Layout {
     std::size_t len = 0;            // length of the complex transform
     std::size_t bins = 0;           // bins it must deliver
     std::size_t doubles = 0;        // padded and prime: the heap block, 0 when too large
-    std::size_t group = 0;          // prime_group only: q
+    std::size_t group = 0;          // prime_group and short_group only: q
     MixedPlan plan;                 // packed and complex; odd_real works in it
     const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
 };
@@ -101,6 +102,17 @@ Layout layout(const Kernels& k, std::size_t n) {
         if (odd_cost < mixed_cost(n) && (dedicated || odd_cost <= padded_cost)) {
             lay.method = Method::odd_real;
             lay.doubles = odd_real_doubles(k, n, lay.plan);
+            return lay;
+        }
+    }
+    // A short length q p, q prime to p, as q correlations of p done directly.
+    const std::size_t largest = !dedicated && n <= kShortGroupLength ? rader_group_prime(n) : 0;
+    if (largest != 0 && short_group_applies(n / largest, largest)) {
+        const std::size_t q = n / largest;
+        const double rader = rader_group_cost(correlation_length(largest), largest, q);
+        if (short_group_cost(q, largest) <= std::min({mixed, padded_cost, rader})) {
+            lay.method = Method::short_group;
+            lay.group = q;
             return lay;
         }
     }
@@ -432,6 +444,15 @@ bool short_prime_spectrum(const Kernels& k, const double* x, std::size_t n, doub
     return true;
 }
 
+// A short q p by q direct correlations, every table on the stack.
+bool short_group_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                          double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    Complex half[kShortGroupLength / 2 + 1];
+    short_group_run(k, x, lay.group, n / lay.group, half);
+    k.write_bins(half, static_cast<std::uint32_t>(n), rate, kind, spectrum, frequency);
+    return true;
+}
+
 // The padded methods, groups of prime-length ones and odd lengths as real
 // transforms, in one heap block.
 bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
@@ -493,6 +514,8 @@ bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samp
             return prime_spectrum(k, x, n, samplingFrequency, kind, spectrum, frequency);
         case Method::short_prime:
             return short_prime_spectrum(k, x, n, samplingFrequency, kind, spectrum, frequency);
+        case Method::short_group:
+            return short_group_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
         default:
             return padded_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
     }

@@ -25,6 +25,22 @@ bool short_prime_applies(std::size_t p);
 // that short_prime_applies to.
 void short_prime_run(const Kernels& k, const double* x, std::size_t p, Complex* half);
 
+// A length n = q p, q prime to p, as the q sequences x[(p a + q b) mod n],
+// b < p, each by its direct correlation, sharing their tables: with Y_a
+// their transforms, X[k] = sum_a W_q^(a k) Y_a[k mod p], q products a bin.
+// Up to kShortGroupLength samples, every table and part on the stack.
+constexpr std::size_t kShortGroupMax = 8;
+constexpr std::size_t kShortGroupLength = 512;
+
+// true when short_group_run serves q p: p an odd prime that
+// short_prime_applies to above kMaxRadix (the smaller ones' unrolled passes
+// are faster), 2 <= q <= kShortGroupMax, q p at most kShortGroupLength.
+bool short_group_applies(std::size_t q, std::size_t p);
+
+// The bins X[0 .. n/2] of the real samples x[0 .. n-1], n = q p, into half.
+void short_group_run(const Kernels& k, const double* x, std::size_t q, std::size_t p,
+                     Complex* half);
+
 }  // namespace tarvex
 
 #endif
