@@ -106,9 +106,8 @@ Layout layout(const Kernels& k, std::size_t n) {
         }
     }
     // A short length q p, q prime to p, as q correlations of p done directly.
-    const std::size_t largest = !dedicated && n <= kShortGroupLength ? rader_group_prime(n) : 0;
-    if (largest != 0 && short_group_applies(n / largest, largest)) {
-        const std::size_t q = n / largest;
+    if (const std::size_t q = dedicated ? 0 : short_group_factor(n); q != 0) {
+        const std::size_t largest = n / q;
         const double rader = rader_group_cost(correlation_length(largest), largest, q);
         if (short_group_cost(q, largest) <= std::min({mixed, padded_cost, rader})) {
             lay.method = Method::short_group;

@@ -163,6 +163,15 @@ bool short_group_applies(std::size_t q, std::size_t p) {
            short_prime_applies(p);
 }
 
+std::size_t short_group_factor(std::size_t n) {
+    static_assert(kShortGroupMax == 8, "the divisors below are those up to kShortGroupMax");
+    if (n > kShortGroupLength) return 0;
+    // p above kMaxRadix leaves q p prime to every other prime up to it.
+    for (const std::size_t q : {2u, 3u, 4u, 5u, 6u, 7u, 8u})
+        if (n % q == 0 && short_group_applies(q, n / q)) return q;
+    return 0;
+}
+
 void short_group_run(const Kernels& k, const double* x, std::size_t q, std::size_t p,
                      Complex* half) {
     const std::size_t n = q * p, h = (p - 1) / 2;

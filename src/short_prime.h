@@ -37,6 +37,11 @@ constexpr std::size_t kShortGroupLength = 512;
 // are faster), 2 <= q <= kShortGroupMax, q p at most kShortGroupLength.
 bool short_group_applies(std::size_t q, std::size_t p);
 
+// The q of n = q p that short_group_applies to, 0 when there is none; by
+// divisions by constants and a table, where factorising would cost a short
+// call a sixth of its time.
+std::size_t short_group_factor(std::size_t n);
+
 // The bins X[0 .. n/2] of the real samples x[0 .. n-1], n = q p, into half.
 void short_group_run(const Kernels& k, const double* x, std::size_t q, std::size_t p,
                      Complex* half);
