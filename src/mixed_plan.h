@@ -18,9 +18,10 @@ constexpr std::size_t kMaxRadix = 31;
 // unrolled butterflies of the radices up to kMaxRadix.
 constexpr std::size_t kMaxGenericRadix = 127;
 
-// The largest of those whose butterflies keep every column twiddle W^(qk)
-// apart; above it they keep W^(8a) and W^b, q = 8a + b, which keeps their
-// frames small enough for the stacks of hosts' threads.
+// The largest of those whose passes may make their twiddles W^(qk) from W^k
+// by products (past kFullTwiddlesMax columns); the passes above it read
+// them from a circle of roots, and the lengths they serve are bounded
+// (kGenericLengthMax, mixed_radix.h).
 constexpr std::size_t kMaxListedTwiddles = 47;
 
 // One Stockham pass: combines n/(l*radix) groups of radix transforms of

@@ -13,6 +13,8 @@
 
 namespace tarvex {
 
+static_assert(kGenericLengthMax / 53 == kFullTwiddlesMax);
+
 namespace {
 
 // Odd radices above 7 read their roots from the twiddle table.
@@ -188,6 +190,7 @@ std::size_t strip_dedicated(std::size_t n) {
 
 bool mixed_supported(std::size_t n, std::size_t largest) {
     if (n == 0) return false;
+    const std::size_t whole = n;
     n = strip_dedicated(n);
     while (n % 11 == 0) n /= 11;
     while (n % 13 == 0) n /= 13;
@@ -196,7 +199,12 @@ bool mixed_supported(std::size_t n, std::size_t largest) {
     while (n % 23 == 0) n /= 23;
     while (n % 29 == 0) n /= 29;
     while (n % 31 == 0) n /= 31;
-    return strip_generic(n, largest) == 1;
+    n = strip_generic(n, kMaxListedTwiddles);
+    if (n == 1 || largest <= kMaxListedTwiddles) return n == 1;
+    // A pass of a radix above kMaxListedTwiddles reads its twiddles from a
+    // circle of roots, which it has up to kFullTwiddlesMax columns: its l is
+    // at most whole / 53.
+    return whole <= kGenericLengthMax && strip_generic(n, largest) == 1;
 }
 
 bool mixed_dedicated(std::size_t n) { return n != 0 && strip_dedicated(n) == 1; }

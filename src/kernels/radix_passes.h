@@ -294,44 +294,17 @@ void generic_first(const double* in, double* out, std::size_t j, std::size_t s, 
     for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
-// x[q] = v_q W^(qk), q = 1 .. r - 1, from the twiddles of column_twiddles:
-// every W^(qk) apart up to kMaxListedTwiddles; above, W^b and W^(8a) apart
-// (q = 8a + b), each made as column_twiddles makes them and multiplied
-// here, two products more for each q against the r^2 / 2 of the butterfly.
+// x[q] = v_q W^(qk), q = 1 .. r - 1, r at most kMaxListedTwiddles, from
+// the twiddles that column_twiddles makes from w = W^k.
 template <class T>
 TARVEX_KERNEL void generic_twiddled(const double* src, std::size_t s, std::size_t r,
                                     typename T::V w, typename T::V* x) {
     using V = typename T::V;
-    const auto twiddle = [&](std::size_t q, V wr, V wi) {
+    V wr[kMaxListedTwiddles], wi[kMaxListedTwiddles];
+    column_twiddles<T, 0>(w, wr, wi, r);
+    for (std::size_t q = 1; q < r; ++q) {
         const V v = T::load(src + 2 * q * s);
-        x[q] = T::mul_add(v, wr, T::mul(T::swap(v), wi));
-    };
-    if (r <= kMaxListedTwiddles) {
-        V wr[kMaxListedTwiddles], wi[kMaxListedTwiddles];
-        column_twiddles<T, 0>(w, wr, wi, r);
-        for (std::size_t q = 1; q < r; ++q) twiddle(q, wr[q], wi[q]);
-        return;
-    }
-    constexpr std::size_t kLow = 8, kHigh = (kMaxGenericRadix + kLow - 1) / kLow;
-    V lr[kLow], li[kLow], hr[kHigh], hi[kHigh];
-    column_twiddles<T, 0>(w, lr, li, kLow);
-    // W^8 from W^4 as column_twiddles forms its products, then its powers.
-    hr[1] = T::mul_sub(lr[4], lr[4], T::mul(li[4], li[4]));
-    hi[1] = T::mul_add(lr[4], li[4], T::mul(li[4], lr[4]));
-    for (std::size_t a = 2; a < kHigh; ++a) {
-        const std::size_t u = a / 2, v = a - a / 2;
-        hr[a] = T::mul_sub(hr[u], hr[v], T::mul(hi[u], hi[v]));
-        hi[a] = T::mul_add(hr[u], hi[v], T::mul(hi[u], hr[v]));
-    }
-    for (std::size_t q = 1; q < kLow; ++q) twiddle(q, lr[q], li[q]);
-    for (std::size_t q = kLow; q < r; ++q) {
-        const std::size_t a = q / kLow, b = q % kLow;
-        if (b == 0) {
-            twiddle(q, hr[a], hi[a]);
-        } else {
-            twiddle(q, T::mul_sub(hr[a], lr[b], T::mul(hi[a], li[b])),
-                    T::mul_add(hr[a], li[b], T::mul(hi[a], lr[b])));
-        }
+        x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
     }
 }
 
