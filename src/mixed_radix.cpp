@@ -20,18 +20,6 @@ namespace {
 // Odd radices above 7 read their roots from the twiddle table.
 bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 
-// Whether a later pass of a radix above kMaxRadix reads every W^(qk) from
-// the circle of its l r roots, as its Stage::fixed would hold them: made by
-// products, its butterflies' r - 1 twiddles would be several products deep
-// and the transform several times less accurate. Passes with two short
-// tables (past kFullTwiddlesMax) make them.
-bool generic_circle(std::size_t r, std::size_t l) {
-    return r > kMaxRadix && l > 1 && l <= kFullTwiddlesMax;
-}
-
-// The roots of that circle that a pass reads, W^t for t <= (r - 1)(l - 1).
-std::size_t circle_count(std::size_t r, std::size_t l) { return (r - 1) * (l - 1) + 1; }
-
 }  // namespace
 
 namespace {

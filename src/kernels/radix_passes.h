@@ -356,9 +356,9 @@ void run_generic_pass(const Stage& st, const double* tw, const double* in, doubl
         return {ar * br - ai * bi, ar * bi + ai * br};
     };
     // Group by group, in the order of memory: with a circle of roots (the
-    // constant one, or the plan's up to kFullTwiddlesMax columns),
-    // S::complexes columns at a time; without, one by one.
-    if (st.fixed != nullptr || l <= kFullTwiddlesMax) {
+    // constant one, or the plan's), S::complexes columns at a time; without,
+    // one by one.
+    if (st.fixed != nullptr || generic_circle(r, l)) {
         const double* circle = st.fixed != nullptr ? st.fixed : tw + st.tw;
         const std::size_t wide = l / w * w;
         for (std::size_t j = 0; j < m; ++j) {
@@ -369,8 +369,13 @@ void run_generic_pass(const Stage& st, const double* tw, const double* in, doubl
         }
         return;
     }
+    // W^k in order in one table: S::complexes columns at a time there too.
+    const double* full = tw + st.tw;
+    const std::size_t wide = st.fine == 0 ? l / w * w : 0;
     for (std::size_t j = 0; j < m; ++j) {
-        for (std::size_t k = 0; k < l; ++k) {
+        for (std::size_t k = 0; k < wide; k += w)
+            generic_butterfly<S>(in, out, k, j, l, s, r, nullptr, S::load(full + 2 * k), roots);
+        for (std::size_t k = wide; k < l; ++k) {
             const Complex c = twiddle(k);
             const double pair[2] = {c.re, c.im};
             generic_butterfly<N1>(in, out, k, j, l, s, r, nullptr, N1::load(pair), roots);
