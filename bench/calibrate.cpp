@@ -50,8 +50,8 @@ using tarvex::Kernels;
 using tarvex::Method;
 
 constexpr const char* kMethodNames[tarvex::kMethodCount] = {
-    "packed",      "packed_padded", "complex",     "odd_real",
-    "real_padded", "prime",         "prime_group", "packed_rader"};
+    "packed", "packed_padded", "complex",      "odd_real",    "real_padded",
+    "prime",  "prime_group",   "packed_rader", "short_prime", "short_group"};
 
 struct Field {
     const char* name;

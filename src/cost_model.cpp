@@ -43,6 +43,25 @@ double pass_cost(const Kernels& k, std::uint32_t radix) {
 
 namespace {
 
+// A pass of a prime radix above kMaxRadix with the given columns (its groups
+// for a first pass): its butterflies run four columns a vector where it has
+// whole vectors of them, one at a time elsewhere. Fitted on Zen 5, AVX-512
+// set (tarvex_ab against the methods they replaced, the model's cost of
+// those as the scale): four columns or more about half of pass_cost (424,
+// 776, 848, 944, 1016: 0.30 to 0.77), one column (2p against padding: 106
+// and 122 0.73 and 0.77 of its time, 118 0.79, 134 1.28; 141 = 3 47) about
+// 1.7 times it.
+constexpr double kGenericVectorShare = 0.5;
+constexpr double kGenericColumnShare = 1.7;
+constexpr std::size_t kGenericVectorColumns = 4;
+
+double generic_pass_cost(const Kernels& k, std::uint32_t radix, std::size_t columns) {
+    const double wide =
+        static_cast<double>(columns / kGenericVectorColumns * kGenericVectorColumns) /
+        static_cast<double>(columns);
+    return pass_cost(k, radix) * (wide * kGenericVectorShare + (1.0 - wide) * kGenericColumnShare);
+}
+
 // Per point, the passes factorise plans for an odd length of the given
 // threes and the pass costs of its other primes: the threes in pairs as
 // radix-9 passes, then each other prime.
@@ -83,7 +102,12 @@ double mixed_cost(const Kernels& k, std::size_t n) {
     }
     const int count = factorise(n, radix, k.radix8);
     double per_point = 0.0;
-    for (int i = 0; i < count; ++i) per_point += pass_cost(k, radix[i]);
+    std::size_t l = 1;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t r = radix[i];
+        per_point += r > kMaxRadix ? generic_pass_cost(k, r, l == 1 ? n / r : l) : pass_cost(k, r);
+        l *= r;
+    }
     return (per_point + memory(k, n, count)) * static_cast<double>(n);
 }
 
@@ -148,6 +172,30 @@ double rader_cost(const Kernels& k, std::size_t conv, std::size_t p) {
     const double m = static_cast<double>(conv);
     return 3.0 * mixed_cost(k, conv / 2) + c.rader_point * m +
            c.rader_sample * static_cast<double>(p) + c.rader_call;
+}
+
+// The direct correlation: h^2 terms of two multiply-adds each, vectorised
+// over the outputs, and per bin its tables, samples and scatter (the
+// constants direct_term and direct_bin; first fitted to where it and Rader's
+// transforms cost the same on the AVX2 set alone, tarvex_ab, Zen 5: 199
+// samples 0.88 of Rader's time, 251 1.10).
+double short_prime_cost(const Kernels& k, std::size_t p) {
+    const Costs& c = *k.costs;
+    const double h = static_cast<double>((p - 1) / 2);
+    return c.direct_term * h * h + c.direct_bin * h;
+}
+
+// Each of the q sequences' correlations, with its gather at a stride, costs
+// half as much again as a lone prime's (fitted by least squares on the
+// logarithms of tarvex_ab's times at the 155 lengths up to 512 that the
+// groups could take, Zen 5, AVX-512 set); the q-point sums of the n/2 bins
+// a complex product each (direct_group_sum).
+constexpr double kGroupSequenceShare = 1.5;
+
+double short_group_cost(const Kernels& k, std::size_t q, std::size_t p) {
+    const double n = static_cast<double>(q * p);
+    return static_cast<double>(q) *
+           (kGroupSequenceShare * short_prime_cost(k, p) + k.costs->direct_group_sum * n / 2.0);
 }
 
 // The cofactor-point DFTs at each of the about p/2 bins: cofactor^2 products

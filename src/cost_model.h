@@ -107,7 +107,10 @@ constexpr double kUnaffordable = 1e300;
     X(group_dft_point, 1.25)     /*   a point of a mixed DFT, beside passes */   \
     X(group_setup, 1250.0)       /*   its tables, per call */                     \
     X(rader_pass_product, 0.25)  /* packed_rader: a point of a convolution */    \
-    X(rader_pass_column, 0.3125) /*   a column's gather and scatter, per point */
+    X(rader_pass_column, 0.3125) /*   a column's gather and scatter, per point */ \
+    X(direct_term, 0.1375)       /* short_prime: a term of its correlation */    \
+    X(direct_bin, 1.25)          /*   a bin's tables, samples and scatter */     \
+    X(direct_group_sum, 0.25)    /* short_group: a product of its q-point sums */
 // clang-format on
 
 // A kernel set's costs (Kernels::costs).
@@ -151,6 +154,13 @@ double rader_cost_floor(const Kernels& k, std::size_t n);
 // Rader's algorithm for the prime p with a correlation of length conv (0:
 // none fits).
 double rader_cost(const Kernels& k, std::size_t conv, std::size_t p);
+
+// The direct correlation of a short odd prime p (short_prime.h).
+double short_prime_cost(const Kernels& k, std::size_t p);
+
+// q direct correlations of the short odd prime p and the q-point sums of
+// the bins of n = q p (short_prime.h).
+double short_group_cost(const Kernels& k, std::size_t q, std::size_t p);
 
 // cofactor correlations of the prime p sharing their tables, joined by
 // cofactor-point DFTs (n = cofactor p).

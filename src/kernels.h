@@ -74,6 +74,14 @@ struct Kernels {
     void (*correlation_spectrum)(const double* yz, const double* rz, std::size_t m, const double* w,
                                  double* out);
 
+    // The direct correlation of a short prime (short_prime.h): re[a] = x0 +
+    // sum_b s[b] tc[a + b] and im[a] = sum_b d[b] ts[a + b], b < h, for every
+    // a below h rounded up to a multiple of 8; tc and ts hold 2 h + 8 doubles,
+    // re and im room for those outputs. The bits do not depend on the set's
+    // width, only on whether it fuses.
+    void (*short_correlation)(const double* s, const double* d, const double* tc, const double* ts,
+                              std::size_t h, double x0, double* re, double* im);
+
     // perm[c run + i] = g^(c run + i) mod p, run = power_run(h), for the
     // kPowerChains runs c, every value of each run written (the last run
     // past h too). g is small (g p < 2^53) and p < 2^31.

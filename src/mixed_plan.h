@@ -16,7 +16,33 @@ constexpr std::size_t kMaxRadix = 31;
 // The largest prime that the passes of kernel code written for any radix
 // serve (prime factors from kMaxRadix up to it), in loops rather than the
 // unrolled butterflies of the radices up to kMaxRadix.
-constexpr std::size_t kMaxGenericRadix = 47;
+constexpr std::size_t kMaxGenericRadix = 127;
+
+// The largest of those whose passes may make their twiddles W^(qk) from W^k
+// by products (past kFullTwiddlesMax columns); the passes above it read
+// them from a circle of roots, and the lengths they serve are bounded
+// (kGenericLengthMax, mixed_radix.h).
+constexpr std::size_t kMaxListedTwiddles = 47;
+
+// The roots of a later pass's circle that it reads, W^t for t <= (r - 1)(l - 1).
+constexpr std::size_t circle_count(std::size_t r, std::size_t l) { return (r - 1) * (l - 1) + 1; }
+
+// The most roots of a circle for the radices up to kMaxListedTwiddles: past
+// it their tables would no longer fit where the transform's working memory
+// goes (real_dft.cpp), and they make their twiddles from W^k, k < l, as
+// before (less accurate: products up to six deep).
+constexpr std::size_t kListedCircleMax = 512;
+
+// Whether a later pass of a radix above kMaxRadix reads every W^(qk) from
+// the circle of its l r roots, as its Stage::fixed would hold them: made by
+// products, its butterflies' r - 1 twiddles would be several products deep
+// and the transform several times less accurate. The radices above
+// kMaxListedTwiddles always do (their lengths are bounded so that l is at
+// most kFullTwiddlesMax, mixed_radix.h).
+constexpr bool generic_circle(std::size_t r, std::size_t l) {
+    return r > kMaxRadix && l > 1 &&
+           (r > kMaxListedTwiddles || circle_count(r, l) <= kListedCircleMax);
+}
 
 // One Stockham pass: combines n/(l*radix) groups of radix transforms of
 // length l into transforms of length l*radix.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <iterator>
 
 #include "align.h"
 #include "cost_model.h"
@@ -11,6 +12,8 @@
 #include "root_table.h"
 
 namespace tarvex {
+
+static_assert(kGenericLengthMax / 53 == kFullTwiddlesMax);
 
 namespace {
 
@@ -24,11 +27,17 @@ namespace {
 // The odd primes above 7 that have passes, increasing.
 constexpr std::uint32_t kOtherPrimes[] = {11, 13, 17, 19, 23, 29, 31};
 
-// n without its prime factors up to kMaxGenericRadix, n >= 1: past 31 every
-// odd divisor tried is a prime, its own factors being gone already.
-constexpr std::size_t strip_generic(std::size_t n) {
-    for (std::size_t p = kMaxRadix + 2; p <= kMaxGenericRadix && n > 1; p += 2)
+// The primes above kMaxRadix up to kMaxGenericRadix, increasing.
+constexpr std::uint32_t kGenericPrimes[] = {37, 41, 43, 47, 53,  59,  61,  67,  71,  73,
+                                            79, 83, 89, 97, 101, 103, 107, 109, 113, 127};
+static_assert(kGenericPrimes[std::size(kGenericPrimes) - 1] == kMaxGenericRadix);
+
+// n without its prime factors from kMaxRadix up to largest, n >= 1.
+constexpr std::size_t strip_generic(std::size_t n, std::size_t largest = kMaxGenericRadix) {
+    for (const std::uint32_t p : kGenericPrimes) {
+        if (p > largest || n == 1) break;
         while (n % p == 0) n /= p;
+    }
     return n;
 }
 
@@ -89,8 +98,8 @@ constexpr int plan_radices(std::size_t n, std::uint32_t* radix, bool radix8) {
     if (n == 1) return count;
     for (const std::uint32_t p : kOtherPrimes)
         for (; n % p == 0; n /= p) radix[count++] = p;
-    for (std::size_t p = kMaxRadix + 2; p <= kMaxGenericRadix && n > 1; p += 2)
-        for (; n % p == 0; n /= p) radix[count++] = static_cast<std::uint32_t>(p);
+    for (const std::uint32_t p : kGenericPrimes)
+        for (; n % p == 0; n /= p) radix[count++] = p;
     return count;
 }
 
@@ -167,8 +176,9 @@ std::size_t strip_dedicated(std::size_t n) {
 
 }  // namespace
 
-bool mixed_supported(std::size_t n) {
+bool mixed_supported(std::size_t n, std::size_t largest) {
     if (n == 0) return false;
+    const std::size_t whole = n;
     n = strip_dedicated(n);
     while (n % 11 == 0) n /= 11;
     while (n % 13 == 0) n /= 13;
@@ -177,7 +187,12 @@ bool mixed_supported(std::size_t n) {
     while (n % 23 == 0) n /= 23;
     while (n % 29 == 0) n /= 29;
     while (n % 31 == 0) n /= 31;
-    return strip_generic(n) == 1;
+    n = strip_generic(n, kMaxListedTwiddles);
+    if (n == 1 || largest <= kMaxListedTwiddles) return n == 1;
+    // A pass of a radix above kMaxListedTwiddles reads its twiddles from a
+    // circle of roots, which it has up to kFullTwiddlesMax columns: its l is
+    // at most whole / 53.
+    return whole <= kGenericLengthMax && strip_generic(n, largest) == 1;
 }
 
 bool mixed_dedicated(std::size_t n) { return n != 0 && strip_dedicated(n) == 1; }
@@ -210,6 +225,8 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
         st.fixed = l > 1 ? fixed_roots(big) : nullptr;
         if (st.fixed != nullptr) {
             // nothing to lay out
+        } else if (generic_circle(st.radix, l)) {
+            offset = align8(offset + 2 * circle_count(st.radix, l));
         } else if (l > kFullTwiddlesMax && fine % 2 == 0) {
             st.fine = static_cast<std::uint32_t>(fine);
             offset = align8(offset + 2 * fine);
@@ -348,6 +365,8 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
         const bool copy = step != 0 && base_n % 2 == 0 && base_count > base_n / 4;
         if (st.fixed != nullptr) {
             // read from the constants where the pass runs
+        } else if (generic_circle(r, l)) {
+            k.unit_roots(big, circle_count(r, l), reinterpret_cast<Complex*>(tw + st.tw));
         } else if (st.fine != 0) {
             // tw[t] = W_big^t, t < fine, and coarse[i] = W_big^(fine i) = W_(big/fine)^i.
             const std::size_t fine = st.fine;

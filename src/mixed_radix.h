@@ -13,8 +13,13 @@ namespace tarvex {
 
 struct Kernels;
 
-// true when every prime factor of n is at most kMaxGenericRadix.
-bool mixed_supported(std::size_t n);
+// The longest length whose passes take a prime above kMaxListedTwiddles.
+constexpr std::size_t kGenericLengthMax = 53 * std::size_t{16384};
+
+// true when every prime factor of n is at most kMaxGenericRadix, or at most
+// largest where that is given (and at least kMaxRadix); a prime factor above
+// kMaxListedTwiddles only up to kGenericLengthMax.
+bool mixed_supported(std::size_t n, std::size_t largest = kMaxGenericRadix);
 
 // true when every prime factor of n has a dedicated pass (2, 3, 5, 7).
 bool mixed_dedicated(std::size_t n);

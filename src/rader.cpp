@@ -155,7 +155,9 @@ bool rader_applies(std::size_t p) { return p >= 3 && p % 2 == 1 && is_prime(p); 
 
 std::size_t correlation_length(std::size_t p) {
     const std::size_t l = p - 1;
-    if (mixed_supported(l)) return l;
+    // Half of p - 1 is the length of its transforms: with a factor above 47
+    // its one long pass runs a column at a time, and loses to padding.
+    if (mixed_supported(l, kMaxListedTwiddles)) return l;
     return l > (SIZE_MAX - 1) / 2 ? 0 : smooth_length(2 * l - 1);
 }
 

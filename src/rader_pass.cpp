@@ -111,7 +111,7 @@ std::size_t rader_pass_prime(std::size_t n) {
     if (count < 2) return 0;
     const PrimePower largest = f[count - 1];
     const std::size_t p = static_cast<std::size_t>(largest.prime);
-    if (p <= kMaxGenericRadix || largest.exponent != 1 || !mixed_supported(n / p)) return 0;
+    if (p <= kMaxListedTwiddles || largest.exponent != 1 || !mixed_supported(n / p)) return 0;
     return p;
 }
 

@@ -24,8 +24,9 @@ struct RaderPass {
 };
 
 // The prime p of n that a RaderPass takes: n's largest prime factor when it
-// is above kMaxGenericRadix, divides n once and leaves a cofactor of at
-// least 2 with passes for all its factors; else 0.
+// is above kMaxListedTwiddles (the primes up to kMaxGenericRadix also have
+// passes, which the cost model weighs against it), divides n once and leaves
+// a cofactor of at least 2 with passes for all its factors; else 0.
 std::size_t rader_pass_prime(std::size_t n);
 
 // The length of p's convolutions: p - 1, or a smooth length of at least

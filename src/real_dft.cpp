@@ -50,6 +50,7 @@
 #include "real_pack.h"
 #include "root_table.h"
 #include "scratch.h"
+#include "short_prime.h"
 
 namespace tarvex {
 
@@ -63,8 +64,8 @@ struct Layout {
     Method method = Method::packed;
     std::size_t len = 0;            // length of the complex transform
     std::size_t bins = 0;           // bins it must deliver
-    std::size_t doubles = 0;        // padded: the heap block, 0 when too large
-    std::size_t group = 0;          // prime_group only: q
+    std::size_t doubles = 0;        // padded and prime: the heap block, 0 when too large
+    std::size_t group = 0;          // prime_group and short_group only: q
     MixedPlan plan;                 // packed and complex; odd_real works in it
     const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
 };
@@ -103,6 +104,8 @@ Method choose(const Kernels& k, std::size_t n) {
     };
     if (!even && n >= kOddRealMin) weigh(Method::odd_real);
     if (dedicated) return best;
+    if (!even && short_prime_applies(n)) weigh(Method::short_prime);
+    if (short_group_factor(n) != 0) weigh(Method::short_group);
     if (least > rader_cost_floor(k, n)) {
         weigh(Method::prime);
         weigh(Method::prime_group);
@@ -135,6 +138,10 @@ Layout layout(const Kernels& k, std::size_t n, Method m) {
             lay.fixed = even ? fixed_roots(n) : nullptr;
             return lay;
         case Method::prime:
+        case Method::short_prime:
+            return lay;
+        case Method::short_group:
+            lay.group = short_group_factor(n);
             return lay;
         case Method::prime_group:
             lay.group = n / rader_group_prime(n);
@@ -475,6 +482,24 @@ bool group_spectrum(const Kernels& k, const Layout& lay, const double* x, std::s
     return true;
 }
 
+// A short odd prime by its direct correlation, every table on the stack.
+bool short_prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rate,
+                          SpectrumKind kind, double* spectrum, double* frequency) {
+    Complex half[kShortPrimeMax / 2 + 1];
+    short_prime_run(k, x, n, half);
+    k.write_bins(half, static_cast<std::uint32_t>(n), rate, kind, spectrum, frequency);
+    return true;
+}
+
+// A short q p by q direct correlations, every table on the stack.
+bool short_group_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                          double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    Complex half[kShortGroupLength / 2 + 1];
+    short_group_run(k, x, lay.group, n / lay.group, half);
+    k.write_bins(half, static_cast<std::uint32_t>(n), rate, kind, spectrum, frequency);
+    return true;
+}
+
 // The padded methods and a large prime's first pass, in one heap block.
 bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
                      double rate, SpectrumKind kind, double* spectrum, double* frequency) {
@@ -532,6 +557,10 @@ bool run(const Kernels& k, const Layout& lay, const double* x, std::size_t n, do
             return prime_spectrum(k, x, n, rate, kind, spectrum, frequency);
         case Method::odd_real:
             return odd_real_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
+        case Method::short_prime:
+            return short_prime_spectrum(k, x, n, rate, kind, spectrum, frequency);
+        case Method::short_group:
+            return short_group_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
         case Method::prime_group:
             return group_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
         default:
@@ -557,6 +586,12 @@ double method_cost(const Kernels& k, std::size_t n, Method m) {
         case Method::prime_group: {
             const std::size_t p = rader_group_prime(n);
             return p != 0 ? rader_group_cost(k, correlation_length(p), p, n / p) : kUnaffordable;
+        }
+        case Method::short_prime:
+            return !even && short_prime_applies(n) ? short_prime_cost(k, n) : kUnaffordable;
+        case Method::short_group: {
+            const std::size_t q = short_group_factor(n);
+            return q != 0 ? short_group_cost(k, q, n / q) : kUnaffordable;
         }
         case Method::packed_rader: {
             const std::size_t p = even ? rader_pass_prime(len) : 0;

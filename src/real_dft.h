@@ -34,8 +34,10 @@ enum class Method {
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
     prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
     packed_rader,   // even n: n/2 = m p, a first pass of radix p by Rader, then m's passes
+    short_prime,    // odd prime n up to kShortPrimeMax: the correlation done directly
+    short_group,    // n = q p up to kShortGroupLength: q such correlations
 };
-constexpr int kMethodCount = 8;
+constexpr int kMethodCount = 10;
 
 // For the benchmarks, which time and calibrate the choice: the cost model's
 // estimate of n (n >= 1) by the method m with the kernels k, kUnaffordable

@@ -66,8 +66,13 @@ std::vector<std::size_t> lengths() {
           1021u, 1031u, 2039u, 2053u, 4093u, 4099u,
           // primes up to 31 in generic passes, alone and together
           143u, 286u, 667u, 899u, 961u, 1922u,
-          // primes from 37 to 47 in the passes written for any radix
-          74u, 94u, 148u, 222u, 1369u, 1591u, 4418u, 18800u,
+          // primes from 37 to 127 in the passes written for any radix: first
+          // passes, later ones with a constant or a computed circle of
+          // roots, with whole vectors of columns and a tail
+          74u, 94u, 148u, 222u, 1369u, 1591u, 4418u, 18800u, 106u, 424u, 776u, 1016u, 1030u, 2809u,
+          16129u,
+          // short multiples of primes above 31 as groups of direct correlations
+          111u, 177u, 326u, 445u, 508u,
           // small radices mixed with larger primes, odd composites
           66u, 78u, 102u, 154u, 190u, 202u, 234u, 250u, 252u, 254u, 363u, 514u, 1001u, 1022u, 2310u,
           2368u, 3003u, 4199u, 4998u, 8198u,

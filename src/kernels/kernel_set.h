@@ -13,6 +13,7 @@
 #include "kernels/power_kernel.h"
 #include "kernels/radix_passes.h"
 #include "kernels/root_kernel.h"
+#include "kernels/short_correlation.h"
 
 namespace tarvex {
 namespace {
@@ -27,6 +28,7 @@ constexpr Kernels kernel_set(const char* name, const Costs& costs = kUncalibrate
         conj_product<S>,
         RootKernel<S>::unit_roots,
         correlation_spectrum<S>,
+        short_correlation<S>,
         generator_powers<S>,
         odd_real_combine<S>,
         BinKernel<S>::write_bins,

@@ -337,19 +337,38 @@ void generic_first(const double* in, double* out, std::size_t j, std::size_t s, 
     for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
-// The butterfly of column k, group j, with its twiddles split as
-// column_twiddles splits them.
+// x[q] = v_q W^(qk), q = 1 .. r - 1, r at most kMaxListedTwiddles, from
+// the twiddles that column_twiddles makes from w = W^k.
+template <class T>
+TARVEX_KERNEL void generic_twiddled(const double* src, std::size_t s, std::size_t r,
+                                    typename T::V w, typename T::V* x) {
+    using V = typename T::V;
+    V wr[kMaxListedTwiddles], wi[kMaxListedTwiddles];
+    column_twiddles<T, 0>(w, wr, wi, r);
+    for (std::size_t q = 1; q < r; ++q) {
+        const V v = T::load(src + 2 * q * s);
+        x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
+    }
+}
+
+// The butterfly of columns k .. k + T::complexes - 1, group j: with circle
+// the pass's circle of roots, W^(qk) at circle[q k]; else made from w = W^k.
 template <class T>
 void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t j, std::size_t l,
-                       std::size_t s, std::size_t r, const typename T::V* wr,
-                       const typename T::V* wi, const double* roots) {
+                       std::size_t s, std::size_t r, const double* circle, typename T::V w,
+                       const double* roots) {
     using V = typename T::V;
     V x[kMaxGenericRadix];
     const double* src = in + 2 * (k + l * j);
     x[0] = T::load(src);
-    for (std::size_t q = 1; q < r; ++q) {
-        const V v = T::load(src + 2 * q * s);
-        x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
+    if (circle != nullptr) {
+        for (std::size_t q = 1; q < r; ++q) {
+            const V t = T::load_complexes(circle + 2 * q * k, 2 * q);
+            const V v = T::load(src + 2 * q * s);
+            x[q] = T::mul_add(v, T::dup_re(t), T::mul(T::swap(v), T::dup_im_signed(t)));
+        }
+    } else {
+        generic_twiddled<T>(src, s, r, w, x);
     }
     dft_runtime<T>(x, roots, r);
     double* dst = out + 2 * (k + l * r * j);
@@ -379,21 +398,30 @@ void run_generic_pass(const Stage& st, const double* tw, const double* in, doubl
         const double ar = t[2 * f], ai = t[2 * f + 1], br = co[2 * c], bi = co[2 * c + 1];
         return {ar * br - ai * bi, ar * bi + ai * br};
     };
-    // Group by group, in the order of memory. A full table gives each twiddle
-    // as one product (table_twiddles), a few against the r^2 / 2 of the
-    // butterfly; the split one as column_twiddles's chain.
-    const double* table = st.fixed != nullptr ? st.fixed : tw + st.tw;
+    // Group by group, in the order of memory: with a circle of roots (the
+    // constant one, or the plan's), S::complexes columns at a time; without,
+    // one by one.
+    if (st.fixed != nullptr || generic_circle(r, l)) {
+        const double* circle = st.fixed != nullptr ? st.fixed : tw + st.tw;
+        const std::size_t wide = l / w * w;
+        for (std::size_t j = 0; j < m; ++j) {
+            for (std::size_t k = 0; k < wide; k += w)
+                generic_butterfly<S>(in, out, k, j, l, s, r, circle, S::zero(), roots);
+            for (std::size_t k = wide; k < l; ++k)
+                generic_butterfly<N1>(in, out, k, j, l, s, r, circle, N1::zero(), roots);
+        }
+        return;
+    }
+    // W^k in order in one table: S::complexes columns at a time there too.
+    const double* full = tw + st.tw;
+    const std::size_t wide = st.fine == 0 ? l / w * w : 0;
     for (std::size_t j = 0; j < m; ++j) {
-        for (std::size_t k = 0; k < l; ++k) {
-            typename N1::V wr[kMaxGenericRadix], wi[kMaxGenericRadix];
-            if (st.fine == 0) {
-                table_twiddles<N1>(table, l, k, roots, wr, wi, r);
-            } else {
-                const Complex c = twiddle(k);
-                const double pair[2] = {c.re, c.im};
-                column_twiddles<N1, 0>(N1::load(pair), wr, wi, r);
-            }
-            generic_butterfly<N1>(in, out, k, j, l, s, r, wr, wi, roots);
+        for (std::size_t k = 0; k < wide; k += w)
+            generic_butterfly<S>(in, out, k, j, l, s, r, nullptr, S::load(full + 2 * k), roots);
+        for (std::size_t k = wide; k < l; ++k) {
+            const Complex c = twiddle(k);
+            const double pair[2] = {c.re, c.im};
+            generic_butterfly<N1>(in, out, k, j, l, s, r, nullptr, N1::load(pair), roots);
         }
     }
 }

@@ -3,6 +3,8 @@
 #ifndef TARVEX_TESTS_KERNELS_KERNEL_PATHS_H
 #define TARVEX_TESTS_KERNELS_KERNEL_PATHS_H
 
+#include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -42,7 +44,7 @@ struct Path {
 
 // Every kernel set built in that this processor runs; the others are named
 // once on standard error as skipped.
-std::vector<Path> paths() {
+[[maybe_unused]] std::vector<Path> paths() {
     std::vector<Path> p;
     static bool told = false;
     for (const tarvex::Kernels* k : tarvex::kernel_sets()) {
@@ -54,6 +56,24 @@ std::vector<Path> paths() {
     }
     told = true;
     return p;
+}
+
+// The bins 0 .. (n-1)/2 of x, with the angles reduced exactly in integers.
+[[maybe_unused]] std::vector<std::complex<long double>> direct_half(const std::vector<double>& x) {
+    const std::size_t n = x.size();
+    const long double pi = 3.141592653589793238462643383279502884L;
+    std::vector<std::complex<long double>> w(n);
+    for (std::size_t j = 0; j < n; ++j)
+        w[j] =
+            std::polar(1.0L, -2 * pi * static_cast<long double>(j) / static_cast<long double>(n));
+    std::vector<std::complex<long double>> X((n + 1) / 2);
+    for (std::size_t k = 0; k < X.size(); ++k) {
+        std::complex<long double> sum = 0;
+        for (std::size_t j = 0, e = 0; j < n; ++j, e = (e + k) % n)
+            sum += static_cast<long double>(x[j]) * w[e];
+        X[k] = sum;
+    }
+    return X;
 }
 
 [[maybe_unused]] bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }

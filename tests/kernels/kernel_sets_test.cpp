@@ -50,8 +50,9 @@ TEST(KernelSets, AgreeOnEveryMethodOfTransform) {
     // longer ones each method's long form and the wide kernels' blocks.
     std::vector<std::uint32_t> lengths;
     for (std::uint32_t n = 1; n <= 300; ++n) lengths.push_back(n);
-    for (std::uint32_t n : {511u, 512u, 1000u, 1024u, 4096u, 4099u, 6159u, 8192u, 8224u, 20014u,
-                            65536u, 65537u, 100000u, 160368u, 196611u, 1u << 20, 1000003u})
+    for (std::uint32_t n :
+         {511u,  512u,  776u,   1000u,  1024u,  1030u,   2809u,   4096u,   4099u,    6159u,
+          8192u, 8224u, 20014u, 65536u, 65537u, 100000u, 160368u, 196611u, 1u << 20, 1000003u})
         lengths.push_back(n);
     std::mt19937_64 rng(14);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);

@@ -13,29 +13,12 @@
 #include <vector>
 
 #include "cpu.h"
+#include "kernel_paths.h"
 #include "kernels.h"
 #include "mixed_plan.h"
 #include "under_valgrind.h"
 
 namespace {
-
-// The bins 0 .. (n-1)/2 of x, with the angles reduced exactly in integers.
-std::vector<std::complex<long double>> direct_half(const std::vector<double>& x) {
-    const std::size_t n = x.size();
-    const long double pi = 3.141592653589793238462643383279502884L;
-    std::vector<std::complex<long double>> w(n);
-    for (std::size_t j = 0; j < n; ++j)
-        w[j] =
-            std::polar(1.0L, -2 * pi * static_cast<long double>(j) / static_cast<long double>(n));
-    std::vector<std::complex<long double>> X((n + 1) / 2);
-    for (std::size_t k = 0; k < X.size(); ++k) {
-        std::complex<long double> sum = 0;
-        for (std::size_t j = 0, e = 0; j < n; ++j, e = (e + k) % n)
-            sum += static_cast<long double>(x[j]) * w[e];
-        X[k] = sum;
-    }
-    return X;
-}
 
 // Lengths that reach each combining radix at the top level and below it,
 // prime lengths (one level, whose pairs are single values), lengths whose

@@ -1,0 +1,70 @@
+// The direct correlation of a short prime length (Kernels::short_correlation,
+// short_prime.cpp), written once against a vector layer S, S::doubles
+// outputs at a time. Everything here has internal linkage.
+//
+// Output a reads the tables from a on, so consecutive outputs read
+// consecutive entries: one load of each table and one broadcast of each
+// input serve a whole vector of outputs, with no shuffles. Every output's
+// sum runs over b in increasing order with one multiply-add a term, so the
+// bits do not depend on the width of the vectors.
+#ifndef TARVEX_KERNELS_SHORT_CORRELATION_H
+#define TARVEX_KERNELS_SHORT_CORRELATION_H
+
+#include <cstddef>
+
+#include "kernels/butterflies.h"
+
+namespace tarvex {
+namespace {
+
+// Outputs a0 .. a0 + V * S::doubles - 1: V vectors of each sum in registers.
+template <class S, int V>
+TARVEX_KERNEL void short_correlation_block(const double* s, const double* d, const double* tc,
+                                           const double* ts, std::size_t h, double x0,
+                                           std::size_t a0, double* re, double* im) {
+    using Vec = typename S::V;
+    constexpr std::size_t w = S::doubles;
+    Vec r[V], i[V];
+    for (int v = 0; v < V; ++v) {
+        r[v] = S::set1(x0);
+        i[v] = S::zero();
+    }
+    for (std::size_t b = 0; b < h; ++b) {
+        const Vec sb = S::set1(s[b]), db = S::set1(d[b]);
+        const double* c = tc + a0 + b;
+        const double* t = ts + a0 + b;
+        for (int v = 0; v < V; ++v) {
+            r[v] = S::mul_add(sb, S::load(c + v * w), r[v]);
+            i[v] = S::mul_add(db, S::load(t + v * w), i[v]);
+        }
+    }
+    for (int v = 0; v < V; ++v) {
+        S::store(re + a0 + v * w, r[v]);
+        S::store(im + a0 + v * w, i[v]);
+    }
+}
+
+// re[a] = x0 + sum_b s[b] tc[a + b] and im[a] = sum_b d[b] ts[a + b] for
+// b < h, at every a below h rounded up to whole vectors of 8 doubles (the
+// widest layer's): tc and ts hold 2 h + 8 doubles, re and im that many
+// outputs.
+template <class S>
+void short_correlation(const double* s, const double* d, const double* tc, const double* ts,
+                       std::size_t h, double x0, double* re, double* im) {
+    constexpr std::size_t w = S::doubles;
+    std::size_t a = 0;
+    for (; a + 3 * w < h; a += 4 * w)  // while a block of four has work in each
+        short_correlation_block<S, 4>(s, d, tc, ts, h, x0, a, re, im);
+    const std::size_t left = (h - a + w - 1) / w;  // vectors of the last block
+    if (left == 3)
+        short_correlation_block<S, 3>(s, d, tc, ts, h, x0, a, re, im);
+    else if (left == 2)
+        short_correlation_block<S, 2>(s, d, tc, ts, h, x0, a, re, im);
+    else if (left == 1)
+        short_correlation_block<S, 1>(s, d, tc, ts, h, x0, a, re, im);
+}
+
+}  // namespace
+}  // namespace tarvex
+
+#endif

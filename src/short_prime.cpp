@@ -1,0 +1,212 @@
+// The direct correlation of a short prime. With y[b] = x[g^b] for b < 2h and
+// C, S the cosines and sines of 2 pi g^i / p,
+//   X[g^a] = x[0] + sum_b y[b] (C[a + b] - i S[a + b]).
+// Since g^(i + h) = p - g^i, C repeats after h steps and S changes sign, so
+// with s[b] = y[b] + y[b + h] and d[b] = y[b] - y[b + h], b < h,
+//   Re X[g^a] = x[0] + sum_b s[b] C[a + b],   Im X[g^a] = -sum_b d[b] S[a + b],
+// two correlations of length h against C and S written out over 2 h + 8
+// indices, so that output a reads them from a on (Kernels::short_correlation).
+// X[g^a] is bin g^a when that is at most h, and the conjugate of bin p - g^a
+// otherwise.
+#include "short_prime.h"
+
+#include <array>
+#include <cstdint>
+
+#include "kernels.h"
+#include "mixed_plan.h"
+#include "root_table.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::size_t kHalfMax = (kShortPrimeMax - 1) / 2;
+
+constexpr bool odd_prime(std::size_t n) {
+    if (n < 3 || n % 2 == 0) return false;
+    for (std::size_t d = 3; d * d <= n; d += 2)
+        if (n % d == 0) return false;
+    return true;
+}
+
+// The smallest generator of the group mod the odd prime p: g^((p-1)/q) is not
+// 1 for any prime q dividing p - 1.
+constexpr std::size_t generator(std::size_t p) {
+    for (std::size_t g = 2;; ++g) {
+        bool ok = true;
+        for (std::size_t q = 2; q < p && ok; ++q) {
+            if ((p - 1) % q != 0 || (q != 2 && !odd_prime(q))) continue;
+            std::size_t e = 1;
+            for (std::size_t i = 0; i < (p - 1) / q; ++i) e = e * g % p;
+            ok = e != 1;
+        }
+        if (ok) return g;
+    }
+}
+
+// The powers g^i mod p, i < h, of every odd prime up to kShortPrimeMax, one
+// run after another; start[p] is where p's begins.
+constexpr std::size_t kPowersTotal = [] {
+    std::size_t total = 0;
+    for (std::size_t p = 3; p <= kShortPrimeMax; ++p)
+        if (odd_prime(p)) total += (p - 1) / 2;
+    return total;
+}();
+
+struct Powers {
+    std::array<std::uint16_t, kShortPrimeMax + 1> start;  // kNone: not an odd prime
+    std::array<std::uint8_t, kPowersTotal> power;
+};
+
+constexpr std::uint16_t kNone = 0xFFFF;
+
+constexpr Powers kPowers = [] {
+    Powers t{};
+    std::size_t at = 0;
+    for (std::size_t p = 0; p <= kShortPrimeMax; ++p) {
+        t.start[p] = kNone;
+        if (!odd_prime(p)) continue;
+        t.start[p] = static_cast<std::uint16_t>(at);
+        const std::size_t g = generator(p);
+        std::size_t e = 1;
+        for (std::size_t i = 0; i < (p - 1) / 2; ++i, e = e * g % p)
+            t.power[at++] = static_cast<std::uint8_t>(e);
+    }
+    return t;
+}();
+
+static_assert(kShortPrimeMax < 256, "the powers are held in bytes");
+
+}  // namespace
+
+bool short_prime_applies(std::size_t p) { return p <= kShortPrimeMax && kPowers.start[p] != kNone; }
+
+namespace {
+
+// The tables of the prime p that every sequence's correlation reads: the
+// powers of g, and C and S written out over 2 h + 8 indices.
+struct PrimeTables {
+    std::size_t p, h;
+    const std::uint8_t* power;
+    alignas(64) double tc[2 * kHalfMax + 8];
+    alignas(64) double ts[2 * kHalfMax + 8];
+};
+
+// roots: room for h + 1 complex values, used meanwhile.
+void prime_tables(const Kernels& k, std::size_t p, Complex* roots, PrimeTables& t) {
+    const std::size_t h = (p - 1) / 2;
+    t.p = p;
+    t.h = h;
+    t.power = kPowers.power.data() + kPowers.start[p];
+    // cos and sin of 2 pi e / p, e <= h: the even entries of the constant
+    // circle of 2p roots where there is one, else computed.
+    const double* circle = fixed_roots(2 * p);
+    const std::size_t step = circle != nullptr ? 4 : 2;
+    if (circle == nullptr) {
+        k.unit_roots(p, h + 1, roots);
+        circle = reinterpret_cast<const double*>(roots);
+    }
+    for (std::size_t i = 0; i < h; ++i) {
+        // The root of e or of p - e, whichever is at most h: the same cosine,
+        // sines of opposite signs (the circle holds e^(-2 pi i t / p)).
+        const std::size_t e = t.power[i];
+        const bool low = e <= h;
+        const double* root = circle + step * (low ? e : p - e);
+        const double c = root[0], sn = low ? -root[1] : root[1];
+        t.tc[i] = t.tc[i + h] = c;
+        t.ts[i] = sn;
+        t.ts[i + h] = -sn;
+    }
+    for (std::size_t i = 2 * h; i < 2 * h + 8; ++i) {  // period 2h
+        t.tc[i] = t.tc[i - 2 * h];
+        t.ts[i] = t.ts[i - 2 * h];
+    }
+}
+
+// The bins X[0 .. h] of the real samples x(0) .. x(p-1) into half.
+template <class Sample>
+void prime_half(const Kernels& k, const PrimeTables& t, Sample x, Complex* half) {
+    const std::size_t p = t.p, h = t.h;
+    alignas(64) double s[kHalfMax], d[kHalfMax], re[kHalfMax + 8], im[kHalfMax + 8];
+    const double x0 = x(0);
+    double sum = x0;
+    for (std::size_t i = 0; i < h; ++i) {
+        const std::size_t e = t.power[i];
+        const double a = x(e), b = x(p - e);
+        s[i] = a + b;
+        d[i] = a - b;
+        sum += s[i];
+    }
+    k.short_correlation(s, d, t.tc, t.ts, h, x0, re, im);
+    half[0] = {sum, 0.0};
+    for (std::size_t a = 0; a < h; ++a) {
+        const std::size_t e = t.power[a];
+        if (e <= h)
+            half[e] = {re[a], -im[a]};
+        else
+            half[p - e] = {re[a], im[a]};
+    }
+}
+
+}  // namespace
+
+void short_prime_run(const Kernels& k, const double* x, std::size_t p, Complex* half) {
+    PrimeTables t;
+    prime_tables(k, p, half, t);
+    prime_half(
+        k, t, [x](std::size_t j) { return x[j]; }, half);
+}
+
+bool short_group_applies(std::size_t q, std::size_t p) {
+    return q >= 2 && q <= kShortGroupMax && q * p <= kShortGroupLength && p > kMaxRadix &&
+           short_prime_applies(p);
+}
+
+std::size_t short_group_factor(std::size_t n) {
+    static_assert(kShortGroupMax == 8, "the divisors below are those up to kShortGroupMax");
+    if (n > kShortGroupLength) return 0;
+    // p above kMaxRadix leaves q p prime to every other prime up to it.
+    for (const std::size_t q : {2u, 3u, 4u, 5u, 6u, 7u, 8u})
+        if (n % q == 0 && short_group_applies(q, n / q)) return q;
+    return 0;
+}
+
+void short_group_run(const Kernels& k, const double* x, std::size_t q, std::size_t p,
+                     Complex* half) {
+    const std::size_t n = q * p, h = (p - 1) / 2;
+    PrimeTables t;
+    // The q halves of h + 1 bins, (n + q) / 2 values.
+    Complex part[kShortGroupLength / 2 + kShortGroupMax];
+    prime_tables(k, p, part, t);
+    // Sequence a, x[(p a + q b) mod n] for b < p, has its bins at part + a (h + 1).
+    for (std::size_t a = 0; a < q; ++a) {
+        const auto sample = [x, n, q, first = p * a](std::size_t b) {
+            const std::size_t j = first + q * b;  // below 2n
+            return x[j >= n ? j - n : j];
+        };
+        prime_half(k, t, sample, part + a * (h + 1));
+    }
+    // W_q^(a c), c < q, and bin k's residues c = k mod q, e = k mod p, the
+    // bin of every sequence that goes into it (conjugated past h).
+    Complex w[kShortGroupMax];
+    k.unit_roots(q, q, w);
+    std::size_t c = 0, e = 0;
+    for (std::size_t kk = 0; kk <= n / 2; ++kk) {
+        const bool low = e <= h;
+        const std::size_t bin = low ? e : p - e;
+        const double sign = low ? 1.0 : -1.0;
+        double re = 0.0, im = 0.0;
+        for (std::size_t a = 0, ac = 0; a < q; ++a, ac = ac + c >= q ? ac + c - q : ac + c) {
+            const Complex y = part[a * (h + 1) + bin];
+            const double yi = sign * y.im;
+            re += w[ac].re * y.re - w[ac].im * yi;
+            im += w[ac].re * yi + w[ac].im * y.re;
+        }
+        half[kk] = {re, im};
+        c = c + 1 == q ? 0 : c + 1;
+        e = e + 1 == p ? 0 : e + 1;
+    }
+}
+
+}  // namespace tarvex

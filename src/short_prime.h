@@ -1,0 +1,51 @@
+// Short odd primes by Rader's correlation done directly, without transforms:
+// with g a generator mod p, h = (p - 1) / 2 and the samples and roots taken
+// in the order of the powers of g, the bins X[g^a], a < h, which with their
+// conjugates are all of them, are two real correlations of length h, about
+// p^2 / 2 multiply-adds on consecutive table entries. Up to kShortPrimeMax
+// the tables and the result live on the stack.
+#ifndef TARVEX_SHORT_PRIME_H
+#define TARVEX_SHORT_PRIME_H
+
+#include <cstddef>
+
+#include "complex.h"
+
+namespace tarvex {
+
+struct Kernels;
+
+// The largest prime the direct correlation serves.
+constexpr std::size_t kShortPrimeMax = 251;
+
+// true when p is an odd prime up to kShortPrimeMax.
+bool short_prime_applies(std::size_t p);
+
+// The bins X[0 .. (p-1)/2] of the real samples x[0 .. p-1] into half, for p
+// that short_prime_applies to.
+void short_prime_run(const Kernels& k, const double* x, std::size_t p, Complex* half);
+
+// A length n = q p, q prime to p, as the q sequences x[(p a + q b) mod n],
+// b < p, each by its direct correlation, sharing their tables: with Y_a
+// their transforms, X[k] = sum_a W_q^(a k) Y_a[k mod p], q products a bin.
+// Up to kShortGroupLength samples, every table and part on the stack.
+constexpr std::size_t kShortGroupMax = 8;
+constexpr std::size_t kShortGroupLength = 512;
+
+// true when short_group_run serves q p: p an odd prime that
+// short_prime_applies to above kMaxRadix (the smaller ones' unrolled passes
+// are faster), 2 <= q <= kShortGroupMax, q p at most kShortGroupLength.
+bool short_group_applies(std::size_t q, std::size_t p);
+
+// The q of n = q p that short_group_applies to, 0 when there is none; by
+// divisions by constants and a table, where factorising would cost a short
+// call a sixth of its time.
+std::size_t short_group_factor(std::size_t n);
+
+// The bins X[0 .. n/2] of the real samples x[0 .. n-1], n = q p, into half.
+void short_group_run(const Kernels& k, const double* x, std::size_t q, std::size_t p,
+                     Complex* half);
+
+}  // namespace tarvex
+
+#endif
