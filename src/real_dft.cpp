@@ -285,12 +285,16 @@ bool packed_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
         if (used + n <= kStackDoubles) {
             // The last pass writes the stack, so that the per-bin pass writes
             // both outputs in one sweep.
+            // A plan of one pass runs as it is: a copy of it would cost a
+            // short call as much as its pass.
             double* own = stack + used;
-            const double* in = x;
-            if (plan.count >= 2)
-                in = k.run_mixed(passes(plan, 0, plan.count - 1, m), stack, x, spectrum, frequency);
-            const MixedPlan last = plan.count >= 2 ? passes(plan, plan.count - 1, 1, m) : plan;
-            k.run_mixed(last, stack, in, own, own);
+            if (plan.count >= 2) {
+                const double* in =
+                    k.run_mixed(passes(plan, 0, plan.count - 1, m), stack, x, spectrum, frequency);
+                k.run_mixed(passes(plan, plan.count - 1, 1, m), stack, in, own, own);
+            } else {
+                k.run_mixed(plan, stack, x, own, own);
+            }
             k.write_packed_bins(reinterpret_cast<const Complex*>(own),
                                 reinterpret_cast<const Complex*>(roots), nos, rate, kind, spectrum,
                                 frequency);
