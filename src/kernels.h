@@ -106,6 +106,11 @@ struct Kernels {
     void (*write_packed_shared)(const Complex* z, const Complex* roots, std::uint32_t nos,
                                 double samplingFrequency, SpectrumKind kind, double* spectrum,
                                 double* frequency);
+
+    // The same from the samples x[0 .. nos-1] themselves, for a length that
+    // has a straight-line transform (has_short_dft, short_dft.h).
+    void (*write_short)(const double* x, std::uint32_t nos, double samplingFrequency,
+                        SpectrumKind kind, double* spectrum, double* frequency);
 };
 
 // One instance per instruction set (kernels/*.cpp). Run one only where

@@ -1,6 +1,9 @@
 // The spectrum of real samples: the one place that decides how a length is
 // transformed, where its working memory lies, and the real-input packing.
 //
+// Short n whose primes are at most 7 (short_dft.h): a straight-line
+// transform of the real samples, and the per-bin pass from it, on the stack.
+//
 // Even n: the n/2 complex values z[j] = x[2j] + i x[2j+1] are transformed,
 // and unpacked with the roots W_n^k into the n/2 + 1 bins. Odd n: pairs of
 // decimated sequences in half-length complex transforms (odd_real.h) where
@@ -41,6 +44,7 @@
 #include "real_pack.h"
 #include "root_table.h"
 #include "scratch.h"
+#include "short_dft.h"
 
 namespace tarvex {
 
@@ -54,6 +58,7 @@ enum class Method {
     real_padded,    // odd n: Bluestein on the n real values, (n+1)/2 bins
     prime,          // odd prime n: Rader, a real correlation of length n - 1 or padded
     prime_group,    // n = q p, q prime to p: q such correlations and q-point DFTs
+    straight,       // short n: a straight-line transform of the n real values
 };
 
 // The method and the heap block of one length. The mixed-radix plan, which
@@ -76,6 +81,12 @@ struct Layout {
 // factor above kMaxGenericRadix cannot.
 Layout layout(const Kernels& k, std::size_t n) {
     Layout lay;
+    // Short lengths whose arithmetic is all there is to them take their
+    // straight-line transform: a plan would cost as much as the passes.
+    if (has_short_dft(n)) {
+        lay.method = Method::straight;
+        return lay;
+    }
     const bool even = n % 2 == 0;
     lay.len = even ? n / 2 : n;
     lay.bins = even ? lay.len : n / 2 + 1;
@@ -471,6 +482,10 @@ bool real_spectrum(const Kernels& k, const double* x, std::size_t n, double samp
             return complex_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
         case Method::prime:
             return prime_spectrum(k, x, n, samplingFrequency, kind, spectrum, frequency);
+        case Method::straight:
+            k.write_short(x, static_cast<std::uint32_t>(n), samplingFrequency, kind, spectrum,
+                          frequency);
+            return true;
         default:
             return padded_spectrum(k, lay, x, n, samplingFrequency, kind, spectrum, frequency);
     }

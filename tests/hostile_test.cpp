@@ -156,12 +156,14 @@ Result reference(const std::vector<double>& x, std::uint32_t removed, std::int32
 // into a half spectrum of their own (with 3 samples dropped, 11, 13 and 19
 // reach 8, 10 and 16 of them); 29 and 31 have radix passes (32, 34 and 65
 // reach 29, 31 and 62), 37 to 47 passes written for any radix (40, 50 and 77
-// reach 37, 47 and 74).
+// reach 37, 47 and 74). From 16 to 64 the lengths whose primes are at most 7
+// take straight-line transforms (16, 18, 21, 40, 50, 63, 64; 19 and 63 reach
+// 16 and 60).
 std::vector<std::size_t> lengths(std::size_t removed) {
-    std::vector<std::size_t> n = {1,   2,   3,    4,    5,    7,    8,    9,    11,   12,  13,  15,
-                                  16,  17,  19,   29,   31,   32,   33,   34,   37,   40,  47,  50,
-                                  63,  64,  65,   74,   77,   100,  127,  128,  129,  255, 256, 257,
-                                  514, 625, 1000, 1024, 1025, 1125, 2431, 4096, 4099, 4305};
+    std::vector<std::size_t> n = {
+        1,   2,   3,   4,   5,   7,   8,   9,   11,   12,   13,   15,   16,   17,   18,   19,
+        21,  29,  31,  32,  33,  34,  37,  40,  47,   50,   63,   64,   65,   74,   77,   100,
+        127, 128, 129, 255, 256, 257, 514, 625, 1000, 1024, 1025, 1125, 2431, 4096, 4099, 4305};
     if (!tarvex_test::under_valgrind()) n.push_back((std::size_t{5} << 20) + removed);
     return n;
 }

@@ -12,6 +12,7 @@
 #include "kernels/power_kernel.h"
 #include "kernels/radix_passes.h"
 #include "kernels/root_kernel.h"
+#include "kernels/short_kernel.h"
 
 namespace tarvex {
 namespace {
@@ -31,6 +32,7 @@ constexpr Kernels kernel_set(const char* name) {
         BinKernel<S>::write_bins,
         BinKernel<S>::write_packed_bins,
         BinKernel<S>::write_packed_shared,
+        ShortKernel<S>::write_short,
     };
 }
 
