@@ -3,7 +3,7 @@
 for the short lengths n = 16 .. 64 whose prime factors are all at most 7
 (src/short_dft.h says which), one function each,
 
-    void short_dft_N(const double* x, double* re, double* im)
+    template <bool F> void short_dft_N(const double* x, double* re, double* im)
 
 which writes re[k] + i im[k] = sum_j x[j] e^(-2 pi i j k / n) for
 k = 0 .. n/2, and a table of them by length.
@@ -22,7 +22,11 @@ rather than computed, equal expressions are made once, and what no output
 needs is left out. The roots are computed with 60 significant digits from
 their first octant, so symmetric roots are the same doubles, and each
 constant is correctly rounded. Every operation is written out as it is to be
-rounded; the sources that include it are compiled without contraction.
+rounded; the sources that include it are compiled without contraction. Each
+function is a template on F, whether the kernel set fuses multiply-adds: an
+addition of a product, mul_add<F>(c, b, a) = c b + a (mul_sub<F>: c b - a),
+then rounds once, and the product is not made on its own unless something
+else needs it.
 
 Run from the repository root:
     python3 scripts/short_dft.py > src/kernels/short_dft.inc
@@ -279,13 +283,42 @@ def value(g, names, v):
     return ("-" if s < 0 else "") + names[a]
 
 
+def fusions(g, bins, nodes):
+    """Which additions take a product of theirs as a multiply-add: the
+    second operand where both are products. Returns them, by node, and the
+    products that something else still needs."""
+    uses = {}
+    for a in nodes:
+        op = g.nodes[a]
+        for b in op[1:] if op[0] in ("add", "sub") else op[2:] if op[0] == "mul" else ():
+            uses[b] = uses.get(b, 0) + 1
+    for re, im in bins:
+        for v in (re, im):
+            if v[1] is not None:
+                uses[v[1]] = uses.get(v[1], 0) + 1
+    fused = {}
+    for a in nodes:
+        op = g.nodes[a]
+        if op[0] not in ("add", "sub"):
+            continue
+        for side in (2, 1):
+            if g.nodes[op[side]][0] == "mul":
+                fused[a] = side
+                uses[op[side]] -= 1
+                break
+    needed = {a for a in nodes if g.nodes[a][0] != "mul" or uses.get(a, 0) > 0}
+    return fused, needed
+
+
 def emit(n):
     radices = best(n)
     g, bins, nodes, adds, muls = build(n, radices)
+    fused, needed = fusions(g, bins, nodes)
     names = {}
     print()
-    print("// n = %d, radices %s: %d additions, %d products." % (
-        n, " ".join(str(r) for r in radices), adds, muls))
+    print("// n = %d, radices %s: %d additions, %d products; %d multiply-adds where fused." % (
+        n, " ".join(str(r) for r in radices), adds, muls, len(fused)))
+    print("template <bool F>")
     print("void short_dft_%d(const double* x, double* re, double* im) {" % n)
     for a in nodes:
         op = g.nodes[a]
@@ -293,7 +326,19 @@ def emit(n):
             names[a] = "x[%d]" % op[1]
             continue
         names[a] = "t%d" % len(names)
-        if op[0] == "add":
+        if a not in needed:
+            continue
+        if a in fused:
+            side = fused[a]
+            _, c, b = g.nodes[op[side]]
+            other = names[op[3 - side]]
+            if op[0] == "add" or side == 2:
+                # other + c b, or other - c b = other + (-c) b
+                sign = "-" if op[0] == "sub" else ""
+                expr = "mul_add<F>(%s%s, %s, %s)" % (sign, c, names[b], other)
+            else:
+                expr = "mul_sub<F>(%s, %s, %s)" % (c, names[b], other)  # c b - other
+        elif op[0] == "add":
             expr = "%s + %s" % (names[op[1]], names[op[2]])
         elif op[0] == "sub":
             expr = "%s - %s" % (names[op[1]], names[op[2]])
@@ -315,9 +360,10 @@ def main():
         emit(n)
     print()
     print("// The transform of each length from 0 to %d, null where there is none." % LARGEST)
+    print("template <bool F>")
     print("constexpr ShortDft kShortDfts[%d] = {" % (LARGEST + 1))
     for n in range(LARGEST + 1):
-        print("    %s," % ("short_dft_%d" % n if has_short_dft(n) else "nullptr"))
+        print("    %s," % ("short_dft_%d<F>" % n if has_short_dft(n) else "nullptr"))
     print("};")
 
 

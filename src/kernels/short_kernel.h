@@ -11,6 +11,7 @@
 
 #include "kernels.h"
 #include "kernels/bin_kernel.h"
+#include "kernels/butterflies.h"
 #include "short_dft.h"
 
 namespace tarvex {
@@ -19,12 +20,24 @@ namespace {
 // Writes re[k] + i im[k], the bins k = 0 .. n/2 of the real x[0 .. n-1].
 using ShortDft = void (*)(const double* x, double* re, double* im);
 
+// c b + a and c b - a, rounded once where the kernel set fuses (F).
+template <bool F>
+TARVEX_KERNEL double mul_add(double c, double b, double a) {
+    if constexpr (F) return __builtin_fma(c, b, a);
+    return c * b + a;
+}
+template <bool F>
+TARVEX_KERNEL double mul_sub(double c, double b, double a) {
+    if constexpr (F) return __builtin_fma(c, b, -a);
+    return c * b - a;
+}
+
 #include "kernels/short_dft.inc"
 
 static_assert(
     [] {
         for (std::size_t n = 0; n <= kShortDftMax; ++n)
-            if (has_short_dft(n) != (kShortDfts[n] != nullptr)) return false;
+            if (has_short_dft(n) != (kShortDfts<false>[n] != nullptr)) return false;
         return true;
     }(),
     "short_dft.inc has a transform for every length that has_short_dft names, and no other");
@@ -71,7 +84,7 @@ struct ShortKernel {
         const Scale scale{S::set1(kTwoOver[nos].hi), S::set1(kTwoOver[nos].lo)};
         B::frequency_range(0, nos, step, frequency);
         alignas(64) double re[kRoom], im[kRoom];
-        kShortDfts[nos](x, re, im);
+        kShortDfts<S::kFused>[nos](x, re, im);
         // The lanes past bin nos/2 are never stored where they stay; 1 keeps
         // their amplitudes off the slow path for sums of squares near 0.
         const std::uint32_t low = nos / 2 + 1;
