@@ -5,6 +5,7 @@
 #ifndef TARVEX_SHORT_DFT_H
 #define TARVEX_SHORT_DFT_H
 
+#include <array>
 #include <cstddef>
 
 namespace tarvex {
@@ -12,8 +13,9 @@ namespace tarvex {
 constexpr std::size_t kShortDftMin = 16;
 constexpr std::size_t kShortDftMax = 64;
 
-// Whether n has a straight-line transform.
-constexpr bool has_short_dft(std::size_t n) {
+// The rule, by division: n from kShortDftMin to kShortDftMax whose prime
+// factors are all at most 7.
+constexpr bool short_dft_rule(std::size_t n) {
     if (n < kShortDftMin || n > kShortDftMax) return false;
     while (n % 2 == 0) n /= 2;
     while (n % 3 == 0) n /= 3;
@@ -21,6 +23,17 @@ constexpr bool has_short_dft(std::size_t n) {
     while (n % 7 == 0) n /= 7;
     return n == 1;
 }
+
+// The rule for each n up to kShortDftMax, worked out by the compiler: the
+// divisions would cost every call a few nanoseconds.
+constexpr auto kHasShortDft = [] {
+    std::array<bool, kShortDftMax + 1> table{};
+    for (std::size_t n = 0; n <= kShortDftMax; ++n) table[n] = short_dft_rule(n);
+    return table;
+}();
+
+// Whether n has a straight-line transform.
+constexpr bool has_short_dft(std::size_t n) { return n <= kShortDftMax && kHasShortDft[n]; }
 
 }  // namespace tarvex
 
