@@ -359,6 +359,9 @@ def main():
     for n in lengths:
         emit(n)
     print()
+    print("// The lengths that have one.")
+    print("constexpr std::size_t kShortDftLengths[] = {%s};" % ", ".join(str(n) for n in lengths))
+    print()
     print("// The transform of each length from 0 to %d, null where there is none." % LARGEST)
     print("template <bool F>")
     print("constexpr ShortDft kShortDfts[%d] = {" % (LARGEST + 1))

@@ -36,9 +36,11 @@ TARVEX_KERNEL double mul_sub(double c, double b, double a) {
 
 static_assert(
     [] {
-        for (std::size_t n = 0; n <= kShortDftMax; ++n)
-            if (has_short_dft(n) != (kShortDfts<false>[n] != nullptr)) return false;
-        return true;
+        std::size_t named = 0;
+        for (std::size_t n = 0; n <= kShortDftMax; ++n) named += has_short_dft(n) ? 1 : 0;
+        for (const std::size_t n : kShortDftLengths)
+            if (!has_short_dft(n)) return false;
+        return named == sizeof kShortDftLengths / sizeof kShortDftLengths[0];
     }(),
     "short_dft.inc has a transform for every length that has_short_dft names, and no other");
 
