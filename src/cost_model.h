@@ -110,7 +110,8 @@ constexpr double kUnaffordable = 1e300;
     X(rader_pass_column, 0.3125) /*   a column's gather and scatter, per point */ \
     X(direct_term, 0.1375)       /* short_prime: a term of its correlation */    \
     X(direct_bin, 1.25)          /*   a bin's tables, samples and scatter */     \
-    X(direct_group_sum, 0.25)    /* short_group: a product of its q-point sums */
+    X(direct_group_sum, 0.25)    /* short_group: a product of its q-point sums */ \
+    X(straight_point, 0.5)       /* straight: a sample, transform and bins */
 // clang-format on
 
 // A kernel set's costs (Kernels::costs).

@@ -3,10 +3,12 @@
 // on x86 the flush-to-zero and denormals-are-zero bits, on AArch64 flush to
 // zero and default NaN.
 //
-// On x86 the SSE control register decides everything the library computes;
-// reading it is cheap and it is written only when it differs, at entry from
-// the default and at exit from the caller's value (which also takes back any
-// flag the call raised). The library's code does no x87 arithmetic, but on
+// On x86 the SSE control register decides everything the library computes.
+// At entry it is read, and written only when it differs from the default; at
+// exit the caller's value is written back (which also takes back any flag the
+// call raised) without reading it first: a read there waits for every
+// operation of the call to finish, for its flags, and costs a short call more
+// than the write does. The library's code does no x87 arithmetic, but on
 // 32-bit x86 doubles pass through the x87 registers on their way out of a
 // function, and its control word matters to any library code that does, so
 // there the x87 control and status words are kept the same way.
@@ -46,7 +48,7 @@ public:
     }
 
     ~DefaultFpEnv() {
-        if (_mm_getcsr() != csr_) _mm_setcsr(csr_);
+        _mm_setcsr(csr_);
 #if defined(__i386__)
         unsigned short sw;
         __asm__ volatile("fnstsw %0" : "=m"(sw));

@@ -129,6 +129,11 @@ struct Kernels {
     // The cost model's constants for this set (cost_model.h), fitted to its
     // kernels' speed (cost_tables.inc): the choice of method follows them.
     const Costs* costs;
+
+    // The same from the samples x[0 .. nos-1] themselves, for a length that
+    // has a straight-line transform (has_short_dft, short_dft.h).
+    void (*write_short)(const double* x, std::uint32_t nos, double samplingFrequency,
+                        SpectrumKind kind, double* spectrum, double* frequency);
 };
 
 // One instance per instruction set (kernels/*.cpp). Run one only where

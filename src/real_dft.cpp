@@ -1,6 +1,9 @@
 // The spectrum of real samples: the one place that decides how a length is
 // transformed, where its working memory lies, and the real-input packing.
 //
+// Short n whose primes are at most 7 (short_dft.h): a straight-line
+// transform of the real samples, and the per-bin pass from it, on the stack.
+//
 // Even n: the n/2 complex values z[j] = x[2j] + i x[2j+1] are transformed,
 // and unpacked with the roots W_n^k into the n/2 + 1 bins. Odd n: pairs of
 // decimated sequences in half-length complex transforms (odd_real.h) where
@@ -50,6 +53,7 @@
 #include "real_pack.h"
 #include "root_table.h"
 #include "scratch.h"
+#include "short_dft.h"
 #include "short_prime.h"
 
 namespace tarvex {
@@ -89,6 +93,9 @@ Method padded_method(std::size_t n) {
 // and Rader's methods are costed only where they could win: costing what is
 // left out would cost a short call time, and it would not be chosen.
 Method choose(const Kernels& k, std::size_t n) {
+    // Short lengths whose arithmetic is all there is to them take their
+    // straight-line transform: a plan would cost as much as the passes.
+    if (has_short_dft(n)) return Method::straight;
     const bool even = n % 2 == 0;
     const std::size_t len = even ? n / 2 : n;
     const bool dedicated = mixed_dedicated(len);
@@ -139,6 +146,7 @@ Layout layout(const Kernels& k, std::size_t n, Method m) {
             return lay;
         case Method::prime:
         case Method::short_prime:
+        case Method::straight:
             return lay;
         case Method::short_group:
             lay.group = short_group_factor(n);
@@ -321,12 +329,16 @@ bool packed_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
         if (used + n <= kStackDoubles) {
             // The last pass writes the stack, so that the per-bin pass writes
             // both outputs in one sweep.
+            // A plan of one pass runs as it is: a copy of it would cost a
+            // short call as much as its pass.
             double* own = stack + used;
-            const double* in = x;
-            if (plan.count >= 2)
-                in = k.run_mixed(passes(plan, 0, plan.count - 1, m), stack, x, spectrum, frequency);
-            const MixedPlan last = plan.count >= 2 ? passes(plan, plan.count - 1, 1, m) : plan;
-            k.run_mixed(last, stack, in, own, own);
+            if (plan.count >= 2) {
+                const double* in =
+                    k.run_mixed(passes(plan, 0, plan.count - 1, m), stack, x, spectrum, frequency);
+                k.run_mixed(passes(plan, plan.count - 1, 1, m), stack, in, own, own);
+            } else {
+                k.run_mixed(plan, stack, x, own, own);
+            }
             k.write_packed_bins(reinterpret_cast<const Complex*>(own),
                                 reinterpret_cast<const Complex*>(roots), nos, rate, kind, spectrum,
                                 frequency);
@@ -559,6 +571,9 @@ bool run(const Kernels& k, const Layout& lay, const double* x, std::size_t n, do
             return odd_real_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
         case Method::short_prime:
             return short_prime_spectrum(k, x, n, rate, kind, spectrum, frequency);
+        case Method::straight:
+            k.write_short(x, static_cast<std::uint32_t>(n), rate, kind, spectrum, frequency);
+            return true;
         case Method::short_group:
             return short_group_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
         case Method::prime_group:
@@ -587,6 +602,9 @@ double method_cost(const Kernels& k, std::size_t n, Method m) {
             const std::size_t p = rader_group_prime(n);
             return p != 0 ? rader_group_cost(k, correlation_length(p), p, n / p) : kUnaffordable;
         }
+        case Method::straight:
+            return has_short_dft(n) ? k.costs->straight_point * static_cast<double>(n)
+                                    : kUnaffordable;
         case Method::short_prime:
             return !even && short_prime_applies(n) ? short_prime_cost(k, n) : kUnaffordable;
         case Method::short_group: {

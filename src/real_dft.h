@@ -36,8 +36,9 @@ enum class Method {
     packed_rader,   // even n: n/2 = m p, a first pass of radix p by Rader, then m's passes
     short_prime,    // odd prime n up to kShortPrimeMax: the correlation done directly
     short_group,    // n = q p up to kShortGroupLength: q such correlations
+    straight,       // short n: a straight-line transform of the n real values
 };
-constexpr int kMethodCount = 10;
+constexpr int kMethodCount = 11;
 
 // For the benchmarks, which time and calibrate the choice: the cost model's
 // estimate of n (n >= 1) by the method m with the kernels k, kUnaffordable

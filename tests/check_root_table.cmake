@@ -1,5 +1,5 @@
-# Runs the generator of the constant roots (GENERATOR, with PYTHON and
-# ARGUMENTS) and compares its output with the table checked in (TABLE).
+# Runs a generator of checked-in source (GENERATOR, with PYTHON and
+# ARGUMENTS) and compares its output with the file checked in (TABLE).
 execute_process(COMMAND ${PYTHON} ${GENERATOR} ${ARGUMENTS} OUTPUT_VARIABLE generated
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -8,5 +8,5 @@ endif()
 file(READ ${TABLE} checked_in)
 if(NOT generated STREQUAL checked_in)
   message(FATAL_ERROR "${TABLE} differs from what ${GENERATOR} ${ARGUMENTS} writes: "
-                      "regenerate it with\n  python3 scripts/root_table.py ${ARGUMENTS} > ${TABLE}")
+                      "regenerate it with\n  python3 ${GENERATOR} ${ARGUMENTS} > ${TABLE}")
 endif()

@@ -15,7 +15,7 @@ namespace tarvex {
 namespace {
 
 constexpr std::size_t kWideRootsMin = 128;
-constexpr std::uint32_t kWideBinsMin = 128;
+constexpr std::uint32_t kWideBinsMin = 64;
 
 void unit_roots(std::size_t n, std::size_t count, Complex* w) {
     if (count < kWideRootsMin)

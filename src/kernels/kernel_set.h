@@ -14,6 +14,7 @@
 #include "kernels/radix_passes.h"
 #include "kernels/root_kernel.h"
 #include "kernels/short_correlation.h"
+#include "kernels/short_kernel.h"
 
 namespace tarvex {
 namespace {
@@ -36,6 +37,7 @@ constexpr Kernels kernel_set(const char* name, const Costs& costs = kUncalibrate
         BinKernel<S>::write_packed_bins,
         BinKernel<S>::write_packed_shared,
         &costs,
+        ShortKernel<S>::write_short,
     };
 }
 
