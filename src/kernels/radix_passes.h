@@ -293,7 +293,10 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     // columns (instrumented builds then outgrow a small thread's stack).
     if constexpr (R == 2 || R == 4 || R == 8) {
         if (st.fixed != nullptr) {
-            if (n <= kL1Points) {
+            // With few registers, split twiddles pay only where groups
+            // reuse them: a pass of one group (the last of a short length)
+            // reads them whole, as past kL1Points.
+            if (n <= kL1Points && (!kFewRegisters || m > 1)) {
                 columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
             } else if constexpr (kFewRegisters) {
                 using N1 = typename OneComplex<S>::type;
