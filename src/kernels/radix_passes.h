@@ -126,7 +126,10 @@ TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::
     x[0] = T::load(src);
     for (std::size_t q = 1; q < r; ++q) {
         src = next_stream(src, 2 * s);
-        const V v = T::load(src);
+        V v = T::load(src);
+        // Held, for radix 4 and 8: the radix-10 and radix-14 butterflies,
+        // with more values of their own to hold, lose by it.
+        if constexpr (R == 4 || R == 8) in_register(v);
         x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
     }
     dft<T, R>(x, roots);
@@ -157,6 +160,31 @@ TARVEX_KERNEL void column_fixed(const double* in, double* out, std::size_t k, st
     typename T::V wi[R];
     circle_twiddles<T, R>(circle, k, wr, wi);
     for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
+}
+
+// The same butterfly for one group, with few registers: the twiddles of
+// columns k .. k + S::complexes - 1 read whole from the circle, each split
+// where it is used, as a memory operand. Split beforehand, they would be
+// twice as many vectors to hold, and with eight registers each would go to
+// the stack and back. The products are butterfly's, to the bit.
+template <class T, int R>
+TARVEX_KERNEL void butterfly_circle(const double* in, double* out, std::size_t k, std::size_t j,
+                                    std::size_t l, std::size_t s, const double* circle,
+                                    const double* roots) {
+    using V = typename T::V;
+    constexpr std::size_t r = R;
+    V w[R];
+    for (std::size_t q = 1; q < r; ++q) w[q] = T::load_complexes(circle + 2 * q * k, 2 * q);
+    V x[R];
+    const double* src = in + 2 * (k + l * j);
+    x[0] = T::load(src);
+    for (std::size_t q = 1; q < r; ++q) {
+        src = next_stream(src, 2 * s);
+        x[q] = T::cmul(T::load(src), w[q]);
+    }
+    dft<T, R>(x, roots);
+    double* dst = out + 2 * (k + l * r * j);
+    for (std::size_t p = 0; p < r; ++p, dst = next_stream(dst, 2 * l)) T::store(dst, x[p]);
 }
 
 // Columns of a later pass, for groups j0 .. j1 - 1, with the constant circle.
@@ -294,11 +322,23 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     // Short even lengths have the whole circle as constants (mixed_plan): the
     // passes of radix 2, 4 and 8 read every W^(qk) from it, correctly
     // rounded, and so do the others where table_twiddles would pay; the rest
-    // read W^k, k < l, and make the rest as columns does.
+    // read W^k, k < l, and make the rest as columns does. With few registers,
+    // split twiddles pay only where groups reuse them: there a pass of radix
+    // 2, 4 or 8 with one group (the last of a short length), or past
+    // kL1Points, reads them whole.
     const bool whole = n <= kL1Points;
     if (st.fixed != nullptr && (R == 2 || R == 4 || R == 8 || table_pays<R>(whole ? m : 1))) {
-        if (whole) {
+        constexpr bool circle = kFewRegisters && (R == 2 || R == 4 || R == 8);
+        if (whole && (!circle || m > 1)) {
             columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
+        } else if constexpr (circle) {
+            using N1 = typename OneComplex<S>::type;
+            for (std::size_t j = 0; j < m; ++j) {
+                std::size_t k = 0;
+                for (; k + S::complexes <= l; k += S::complexes)
+                    butterfly_circle<S, R>(in, out, k, j, l, s, st.fixed, roots);
+                for (; k < l; ++k) butterfly_circle<N1, R>(in, out, k, j, l, s, st.fixed, roots);
+            }
         } else {
             for (std::size_t j = 0; j < m; ++j)
                 columns_fixed<S, R>(in, out, j, j + 1, l, s, st.fixed, roots);

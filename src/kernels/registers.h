@@ -14,6 +14,21 @@ inline constexpr bool kFewRegisters = true;
 inline constexpr bool kFewRegisters = false;
 #endif
 
+// Makes the optimiser treat v as computed in a register, where it now is.
+// With few registers the compiler would rather read a vector used twice from
+// memory twice than hold it, and then has to load the other operand of each
+// use, which it could have read from memory in the same instruction, into a
+// register of its own: three loads where one would do.
+#if defined(__GNUC__)
+template <class V>
+inline __attribute__((always_inline)) void in_register(V& v) {
+    if constexpr (kFewRegisters) __asm__("" : "+x"(v));
+}
+#else
+template <class V>
+inline void in_register(V&) {}
+#endif
+
 }  // namespace tarvex
 
 #endif
