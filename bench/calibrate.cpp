@@ -49,9 +49,11 @@ using tarvex::Costs;
 using tarvex::Kernels;
 using tarvex::Method;
 
-constexpr const char* kMethodNames[tarvex::kMethodCount] = {
-    "packed", "packed_padded", "complex",      "odd_real",    "real_padded",
-    "prime",  "prime_group",   "packed_rader", "short_prime", "short_group"};
+// One name for each Method, in its order.
+constexpr const char* kMethodNames[] = {
+    "packed",      "packed_padded", "complex",     "odd_real",    "real_padded", "prime",
+    "prime_group", "packed_rader",  "short_prime", "short_group", "straight"};
+static_assert(std::size(kMethodNames) == tarvex::kMethodCount);
 
 struct Field {
     const char* name;
