@@ -377,14 +377,20 @@ void generic_first(const double* in, double* out, std::size_t j, std::size_t s, 
     for (std::size_t p = 0; p < r; ++p) T::store_complex_lanes(out + 2 * (p + r * j), 2 * r, x[p]);
 }
 
-// x[q] = v_q W^(qk), q = 1 .. r - 1, r at most kMaxListedTwiddles, from
-// the twiddles that column_twiddles makes from w = W^k.
+// x[q] = v_q W^(qk), q = 1 .. r - 1, r at most kMaxListedTwiddles: with
+// table the pass's full table of W^c, c < l, each twiddle one product of
+// correctly rounded values (table_twiddles); else made from w = W^k by
+// column_twiddles's chain of products.
 template <class T>
 TARVEX_KERNEL void generic_twiddled(const double* src, std::size_t s, std::size_t r,
-                                    typename T::V w, typename T::V* x) {
+                                    const double* table, std::size_t l, std::size_t k,
+                                    const double* roots, typename T::V w, typename T::V* x) {
     using V = typename T::V;
     V wr[kMaxListedTwiddles], wi[kMaxListedTwiddles];
-    column_twiddles<T, 0>(w, wr, wi, r);
+    if (table != nullptr)
+        table_twiddles<T>(table, l, k, roots, wr, wi, r);
+    else
+        column_twiddles<T, 0>(w, wr, wi, r);
     for (std::size_t q = 1; q < r; ++q) {
         const V v = T::load(src + 2 * q * s);
         x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
@@ -392,11 +398,12 @@ TARVEX_KERNEL void generic_twiddled(const double* src, std::size_t s, std::size_
 }
 
 // The butterfly of columns k .. k + T::complexes - 1, group j: with circle
-// the pass's circle of roots, W^(qk) at circle[q k]; else made from w = W^k.
+// the pass's circle of roots, W^(qk) at circle[q k]; else from its full
+// table, or made from w = W^k (generic_twiddled).
 template <class T>
 void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t j, std::size_t l,
-                       std::size_t s, std::size_t r, const double* circle, typename T::V w,
-                       const double* roots) {
+                       std::size_t s, std::size_t r, const double* circle, const double* table,
+                       typename T::V w, const double* roots) {
     using V = typename T::V;
     V x[kMaxGenericRadix];
     const double* src = in + 2 * (k + l * j);
@@ -408,7 +415,7 @@ void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t
             x[q] = T::mul_add(v, T::dup_re(t), T::mul(T::swap(v), T::dup_im_signed(t)));
         }
     } else {
-        generic_twiddled<T>(src, s, r, w, x);
+        generic_twiddled<T>(src, s, r, table, l, k, roots, w, x);
     }
     dft_runtime<T>(x, roots, r);
     double* dst = out + 2 * (k + l * r * j);
@@ -446,22 +453,23 @@ void run_generic_pass(const Stage& st, const double* tw, const double* in, doubl
         const std::size_t wide = l / w * w;
         for (std::size_t j = 0; j < m; ++j) {
             for (std::size_t k = 0; k < wide; k += w)
-                generic_butterfly<S>(in, out, k, j, l, s, r, circle, S::zero(), roots);
+                generic_butterfly<S>(in, out, k, j, l, s, r, circle, nullptr, S::zero(), roots);
             for (std::size_t k = wide; k < l; ++k)
-                generic_butterfly<N1>(in, out, k, j, l, s, r, circle, N1::zero(), roots);
+                generic_butterfly<N1>(in, out, k, j, l, s, r, circle, nullptr, N1::zero(), roots);
         }
         return;
     }
-    // W^k in order in one table: S::complexes columns at a time there too.
-    const double* full = tw + st.tw;
-    const std::size_t wide = st.fine == 0 ? l / w * w : 0;
+    // W^k in order in one table: S::complexes columns at a time there too,
+    // each twiddle from it by one product.
+    const double* full = st.fine == 0 ? tw + st.tw : nullptr;
+    const std::size_t wide = full != nullptr ? l / w * w : 0;
     for (std::size_t j = 0; j < m; ++j) {
         for (std::size_t k = 0; k < wide; k += w)
-            generic_butterfly<S>(in, out, k, j, l, s, r, nullptr, S::load(full + 2 * k), roots);
+            generic_butterfly<S>(in, out, k, j, l, s, r, nullptr, full, S::zero(), roots);
         for (std::size_t k = wide; k < l; ++k) {
             const Complex c = twiddle(k);
             const double pair[2] = {c.re, c.im};
-            generic_butterfly<N1>(in, out, k, j, l, s, r, nullptr, N1::load(pair), roots);
+            generic_butterfly<N1>(in, out, k, j, l, s, r, nullptr, full, N1::load(pair), roots);
         }
     }
 }
