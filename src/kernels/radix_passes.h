@@ -214,12 +214,22 @@ TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::siz
 // Whether a column's twiddles for groups groups come from table_twiddles,
 // whose loads cost more than column_twiddles's products: where the groups
 // share them, and for the odd radices from 11, whose butterflies cost more
-// than either and whose long chains would pass W^k's rounding on up to 30-fold.
-// Where each butterfly makes its own, the loads cost more than the products.
+// than either and whose long chains would pass W^k's rounding on up to
+// 30-fold. For 11 and 13, whose chains are the shortest of those, only
+// where the pass has columns enough (l) that a vector of width columns
+// seldom wraps past the table's end: a wrapped vector is made lane by lane,
+// which made their short passes of one group half as slow again (624, 832:
+// 1.55x), where the chain costs 1.3 to 1.5 times FFTW's error against 0.9
+// (radices 29 and 31 by the chain: 2.5 to 3 times, so they keep the table
+// at 1.1 to 1.3 times the time). Where each butterfly makes its own, the
+// loads cost more than the products.
 constexpr std::size_t kTableGroupsMin = 2;
+constexpr std::size_t kTableColumnsPerLane = 4;
 template <int R>
-TARVEX_KERNEL bool table_pays(std::size_t groups) {
-    return (R > 10 && R % 2 == 1) || groups >= kTableGroupsMin;
+TARVEX_KERNEL bool table_pays(std::size_t groups, std::size_t l = 0, std::size_t width = 1) {
+    const bool long_chain =
+        R > 10 && R % 2 == 1 && (R > 13 || l >= kTableColumnsPerLane * R * width);
+    return long_chain || groups >= kTableGroupsMin;
 }
 
 // Columns k .. k + S::complexes - 1 of groups j0 .. j1 - 1 of a later pass,
@@ -240,7 +250,7 @@ template <class S, int R>
 TARVEX_KERNEL void columns(const double* in, double* out, std::size_t k, std::size_t j0,
                            std::size_t j1, std::size_t l, std::size_t s, const double* tw,
                            const double* roots) {
-    if (table_pays<R>(j1 - j0)) {
+    if (table_pays<R>(j1 - j0, l, S::complexes)) {
         for (; k + S::complexes <= l; k += S::complexes)
             column_table<S, R>(in, out, k, j0, j1, l, s, tw, roots);
     } else {
@@ -327,7 +337,8 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     // 2, 4 or 8 with one group (the last of a short length), or past
     // kL1Points, reads them whole.
     const bool whole = n <= kL1Points;
-    if (st.fixed != nullptr && (R == 2 || R == 4 || R == 8 || table_pays<R>(whole ? m : 1))) {
+    if (st.fixed != nullptr &&
+        (R == 2 || R == 4 || R == 8 || table_pays<R>(whole ? m : 1, ~std::size_t{0}))) {
         constexpr bool circle = kFewRegisters && (R == 2 || R == 4 || R == 8);
         if (whole && (!circle || m > 1)) {
             columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
