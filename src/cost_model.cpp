@@ -2,6 +2,8 @@
 // of the kernel set's table (Kernels::costs) times what it counts.
 #include "cost_model.h"
 
+#include <algorithm>
+
 #include "kernels.h"
 #include "mixed_plan.h"
 #include "mixed_radix.h"
@@ -159,10 +161,12 @@ double bluestein_cost_floor(const Kernels& k, std::size_t min_padded) {
 }
 
 // For a prime, the correlation has at least p - 1 points and the samples p;
-// for a group, q of each, and q p - q >= n / 2.
+// for a group, q of each, and q p - q >= n / 2; and either pays its tables'
+// fixed cost.
 double rader_cost_floor(const Kernels& k, std::size_t n) {
     const Costs& c = *k.costs;
-    return (c.rader_point + c.rader_sample) * static_cast<double>(n / 2);
+    return std::min(c.rader_call, c.group_setup) +
+           (c.rader_point + c.rader_sample) * static_cast<double>(n / 2);
 }
 
 // Three half-length real transforms, the products, the permutations.

@@ -338,7 +338,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     // kL1Points, reads them whole.
     const bool whole = n <= kL1Points;
     if (st.fixed != nullptr &&
-        (R == 2 || R == 4 || R == 8 || table_pays<R>(whole ? m : 1, ~std::size_t{0}))) {
+        (R == 2 || R == 4 || R == 8 || table_pays<R>(whole ? m : 1, l, S::complexes))) {
         constexpr bool circle = kFewRegisters && (R == 2 || R == 4 || R == 8);
         if (whole && (!circle || m > 1)) {
             columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
