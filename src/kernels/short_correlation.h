@@ -24,8 +24,9 @@ TARVEX_KERNEL void short_correlation_block(const double* s, const double* d, con
                                            std::size_t a0, double* re, double* im) {
     using Vec = typename S::V;
     constexpr std::size_t w = S::doubles;
+    constexpr std::size_t count = V;
     Vec r[V], i[V];
-    for (int v = 0; v < V; ++v) {
+    for (std::size_t v = 0; v < count; ++v) {
         r[v] = S::set1(x0);
         i[v] = S::zero();
     }
@@ -33,12 +34,12 @@ TARVEX_KERNEL void short_correlation_block(const double* s, const double* d, con
         const Vec sb = S::set1(s[b]), db = S::set1(d[b]);
         const double* c = tc + a0 + b;
         const double* t = ts + a0 + b;
-        for (int v = 0; v < V; ++v) {
+        for (std::size_t v = 0; v < count; ++v) {
             r[v] = S::mul_add(sb, S::load(c + v * w), r[v]);
             i[v] = S::mul_add(db, S::load(t + v * w), i[v]);
         }
     }
-    for (int v = 0; v < V; ++v) {
+    for (std::size_t v = 0; v < count; ++v) {
         S::store(re + a0 + v * w, r[v]);
         S::store(im + a0 + v * w, i[v]);
     }
