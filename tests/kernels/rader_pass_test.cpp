@@ -48,21 +48,24 @@ TEST(RaderPass, MatchesTheDirectTransformOnEveryKernelSet) {
     // Under valgrind the reference loses its extended precision and fused
     // products round twice: a bound that catches only gross faults there.
     const double bound = (tarvex_test::under_valgrind() ? 64 : 8) * 0x1p-52;
-    for (const tarvex::Kernels* k : tarvex::kernel_sets()) {
-        if (!tarvex::runs_here(*k)) {
-            std::fprintf(stderr, "kernel set %s skipped: this processor lacks its instructions\n",
-                         k->name);
-            continue;
-        }
-        for (std::size_t n : kLengths) {
-            const std::size_t p = tarvex::rader_pass_prime(n);
-            ASSERT_GT(p, 0u) << n;
-            std::mt19937_64 gen(n);
-            std::uniform_real_distribution<double> u(-1.0, 1.0);
-            std::vector<double> x(2 * n);
-            for (double& v : x) v = u(gen);
-            const std::vector<std::complex<long double>> want = direct(x);
-
+    // The reference once per length, for every set: under emulation it is
+    // most of the test's time.
+    for (std::size_t n : kLengths) {
+        const std::size_t p = tarvex::rader_pass_prime(n);
+        ASSERT_GT(p, 0u) << n;
+        std::mt19937_64 gen(n);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        std::vector<double> x(2 * n);
+        for (double& v : x) v = u(gen);
+        const std::vector<std::complex<long double>> want = direct(x);
+        for (const tarvex::Kernels* k : tarvex::kernel_sets()) {
+            if (!tarvex::runs_here(*k)) {
+                if (n == kLengths[0])
+                    std::fprintf(stderr,
+                                 "kernel set %s skipped: this processor lacks its instructions\n",
+                                 k->name);
+                continue;
+            }
             tarvex::RaderPass plan;
             tarvex::rader_pass_plan(*k, n, p, plan);
             const std::size_t doubles = tarvex::rader_pass_doubles(plan);
