@@ -123,5 +123,6 @@ def main():
         n *= 2
 
 
-MODE = sys.argv[1] if sys.argv[1:] in (["--short"], ["--radix"]) else ""
-main()
+if __name__ == "__main__":
+    MODE = sys.argv[1] if sys.argv[1:] in (["--short"], ["--radix"]) else ""
+    main()

@@ -35,6 +35,8 @@ import itertools
 from decimal import Decimal, getcontext
 from fractions import Fraction
 
+from root_table import cos_sin as series_cos_sin  # the same series, 0 <= t <= pi/2
+
 getcontext().prec = 60
 PI = Decimal("3.14159265358979323846264338327950288419716939937510582097494459230781640628620899")
 SMALLEST, LARGEST = 16, 64
@@ -52,25 +54,6 @@ def has_short_dft(n):
     return n == 1
 
 
-def series(t):
-    """cos t and sin t by their series, for 0 <= t <= pi/4."""
-    c, s = Decimal(0), Decimal(0)
-    term, i = Decimal(1), 0
-    while True:
-        if i % 4 == 0:
-            c += term
-        elif i % 4 == 1:
-            s += term
-        elif i % 4 == 2:
-            c -= term
-        else:
-            s -= term
-        i += 1
-        term = term * t / i
-        if abs(term) < Decimal(10) ** -70:
-            return c, s
-
-
 def cos_sin(f):
     """cos and sin of 2 pi f, f a Fraction, from the first octant."""
     f = f - (f.numerator // f.denominator)
@@ -85,7 +68,7 @@ def cos_sin(f):
         return s, c
     if f == 0:
         return Decimal(1), Decimal(0)
-    return series(2 * PI * f.numerator / f.denominator)
+    return series_cos_sin(2 * PI * f.numerator / f.denominator)
 
 
 def snap(v):
