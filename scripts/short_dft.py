@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes src/kernels/short_dft.inc: straight-line transforms of real input
-for the short lengths n = 16 .. 64 whose prime factors are all at most 7
-(src/short_dft.h says which), one function each,
+for the short lengths n = 16 .. 64 whose prime factors are all at most 13,
+and a few longer ones (src/short_dft.h says which), one function each,
 
     template <bool F> void short_dft_N(const double* x, double* re, double* im)
 
@@ -13,8 +13,8 @@ x[q + r j] are real transforms of length m (recursively), of which only the
 bins k <= m/2 are made, the others being their conjugates, and the radix-r
 butterflies of the columns k <= m/2 give every bin of n, the rest again by
 conjugation. The butterflies take the pairs y[j] +- y[r-j], as the odd
-radices' passes do. Every order of the radices 2, 3, 4, 5, 7 is tried and
-the one with the fewest operations kept.
+radices' passes do. Every order of the radices 2, 3, 4, 5, 7, 11, 13 is
+tried and the one with the fewest operations kept.
 
 The code is a graph of additions and products by constants: additions of
 zero and products by 0 and +-1 are folded, signs are carried on the edges
@@ -39,16 +39,18 @@ from root_table import cos_sin as series_cos_sin  # the same series, 0 <= t <= p
 
 getcontext().prec = 60
 PI = Decimal("3.14159265358979323846264338327950288419716939937510582097494459230781640628620899")
-SMALLEST, LARGEST = 16, 64
-RADICES = (2, 3, 4, 5, 7)
+SMALLEST, ALL_TO = 16, 64  # every length with primes to 13 from SMALLEST to ALL_TO
+LONGER = (65, 66, 70, 72, 75, 77, 78, 81, 91, 99, 105, 125)  # and these
+LARGEST = LONGER[-1]
+RADICES = (2, 3, 4, 5, 7, 11, 13)
 TINY = Decimal(10) ** -50
 
 
 def has_short_dft(n):
     """The rule of src/short_dft.h."""
-    if n < SMALLEST or n > LARGEST:
+    if n < SMALLEST or (n > ALL_TO and n not in LONGER):
         return False
-    for p in (2, 3, 5, 7):
+    for p in (2, 3, 5, 7, 11, 13):
         while n % p == 0:
             n //= p
     return n == 1

@@ -1,7 +1,7 @@
 // The spectrum of real samples: the one place that decides how a length is
 // transformed, where its working memory lies, and the real-input packing.
 //
-// Short n whose primes are at most 7 (short_dft.h): a straight-line
+// Short n whose primes are at most 13 (short_dft.h): a straight-line
 // transform of the real samples, and the per-bin pass from it, on the stack.
 //
 // Even n: the n/2 complex values z[j] = x[2j] + i x[2j+1] are transformed,

@@ -71,6 +71,8 @@ std::vector<std::size_t> lengths() {
           // roots, with whole vectors of columns and a tail
           74u, 94u, 148u, 222u, 1369u, 1591u, 4418u, 18800u, 106u, 424u, 776u, 1016u, 1030u, 2809u,
           16129u,
+          // the straight-line transforms past 64
+          65u, 70u, 75u, 77u, 91u, 99u, 105u,
           // short multiples of primes above 31 as groups of direct correlations
           111u, 177u, 326u, 445u, 508u,
           // small radices mixed with larger primes, odd composites

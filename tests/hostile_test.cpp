@@ -159,14 +159,15 @@ Result reference(const std::vector<double>& x, std::uint32_t removed, std::int32
 // to 251 their correlations done directly (17 to 47, 127, 251; 32, 34, 40
 // and 50 reach 29, 31, 37 and 47), and short multiples of the primes above
 // 31 groups of them (177, 326). From 16 to 64 the lengths whose primes are
-// at most 7 take straight-line transforms (16, 18, 21, 40, 50, 63, 64; 19
-// and 63 reach 16 and 60).
+// at most 13 take straight-line transforms, and a few longer ones (16, 18,
+// 21, 40, 50, 63, 64, 65, 77; 19, 55, 63, 81 and 128 reach 16, 52, 60, 78
+// and 125).
 std::vector<std::size_t> lengths(std::size_t removed) {
-    std::vector<std::size_t> n = {1,    2,    3,    4,    5,    7,    8,   9,   11,  12,  13,
-                                  15,   16,   17,   18,   19,   21,   29,  31,  32,  33,  34,
-                                  37,   40,   47,   50,   63,   64,   65,  74,  77,  100, 127,
-                                  128,  129,  255,  256,  257,  177,  251, 326, 514, 625, 1000,
-                                  1024, 1025, 1125, 2431, 4096, 4099, 4305};
+    std::vector<std::size_t> n = {1,   2,    3,    4,    5,    7,    8,    9,    11,  12,  13,
+                                  15,  16,   17,   18,   19,   21,   29,   31,   32,  33,  34,
+                                  37,  40,   47,   50,   55,   63,   64,   65,   74,  77,  81,
+                                  100, 127,  128,  129,  255,  256,  257,  177,  251, 326, 514,
+                                  625, 1000, 1024, 1025, 1125, 2431, 4096, 4099, 4305};
     if (!tarvex_test::under_valgrind()) n.push_back((std::size_t{5} << 20) + removed);
     return n;
 }
