@@ -20,7 +20,6 @@
 #include "mixed_radix.h"
 #include "number_theory.h"
 #include "rader.h"
-#include "short_prime.h"
 
 namespace tarvex {
 
@@ -109,16 +108,10 @@ void exact_gauss_sums(double* wf, std::size_t l, std::size_t p) {
 std::size_t rader_pass_prime(std::size_t n) {
     PrimePower f[kMaxPrimeFactors];
     const int count = prime_factors(n, f);
-    if (count == 0) return 0;
+    if (count < 2) return 0;
     const PrimePower largest = f[count - 1];
     const std::size_t p = static_cast<std::size_t>(largest.prime);
     if (p <= kMaxListedTwiddles || largest.exponent != 1 || !mixed_supported(n / p)) return 0;
-    // A prime alone only past the direct correlations' primes: below them
-    // the groups of those correlations and prime_group's shared tables serve
-    // 2 p faster than its fixed costs let it (tarvex_calibrate --show, Zen 5,
-    // AVX-512: 382 3.5 us against 2.6 by short_group, 502 3.5 against 2.7 by
-    // prime_group), which the cost model does not see.
-    if (p == n && p <= kShortPrimeMax) return 0;
     return p;
 }
 

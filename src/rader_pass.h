@@ -2,7 +2,7 @@
 // radix pass: a first pass of radix p whose m p-point DFTs are Rader's
 // cyclic convolutions of length p - 1 (padded where p - 1 has no passes),
 // against one transform of the roots that every column shares, then the
-// passes of m (none when m is 1). The whole length is not padded.
+// passes of m. The whole length is not padded.
 #ifndef TARVEX_RADER_PASS_H
 #define TARVEX_RADER_PASS_H
 
@@ -26,8 +26,7 @@ struct RaderPass {
 // The prime p of n that a RaderPass takes: n's largest prime factor when it
 // is above kMaxListedTwiddles (the primes up to kMaxGenericRadix also have
 // passes, which the cost model weighs against it), divides n once and leaves
-// a cofactor with passes for all its factors (1 when n is p, past
-// kShortPrimeMax: the one column's DFT is the whole transform); else 0.
+// a cofactor of at least 2 with passes for all its factors; else 0.
 std::size_t rader_pass_prime(std::size_t n);
 
 // The length of p's convolutions: p - 1, or a smooth length of at least

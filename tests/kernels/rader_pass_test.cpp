@@ -39,11 +39,10 @@ std::vector<std::complex<long double>> direct(const std::vector<double>& x) {
 // m p: convolutions of length p - 1 (53, 59, 257, 769) and padded, where
 // p - 1 has no passes (107 = 2 53 + 1, 1031 = 2 5 103 + 1) or only one
 // written for any radix (83 = 2 41 + 1); cofactors of one pass, of several,
-// with a pass written for any radix (41), odd and even; and primes alone, the
-// cofactor 1 (257 = 2^8 + 1, 503 and 1031 padded).
-constexpr std::size_t kLengths[] = {2 * 53,   3 * 53,   8 * 53,   2 * 59,  45 * 59,  41 * 59,
-                                    4 * 83,   2 * 107,  12 * 107, 3 * 257, 16 * 257, 6 * 769,
-                                    2 * 1031, 7 * 1031, 257,      503,     1031};
+// with a pass written for any radix (41), odd and even.
+constexpr std::size_t kLengths[] = {2 * 53,   3 * 53,  8 * 53,   2 * 59,   45 * 59,
+                                    41 * 59,  4 * 83,  2 * 107,  12 * 107, 3 * 257,
+                                    16 * 257, 6 * 769, 2 * 1031, 7 * 1031};
 
 TEST(RaderPass, MatchesTheDirectTransformOnEveryKernelSet) {
     // Under valgrind the reference loses its extended precision and fused
