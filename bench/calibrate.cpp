@@ -52,7 +52,7 @@ using tarvex::Method;
 // One name for each Method, in its order.
 constexpr const char* kMethodNames[] = {
     "packed",      "packed_padded", "complex",     "odd_real",    "real_padded", "prime",
-    "prime_group", "packed_rader",  "short_prime", "short_group", "straight"};
+    "prime_group", "packed_rader",  "short_prime", "short_group", "straight",    "short_pair"};
 static_assert(std::size(kMethodNames) == tarvex::kMethodCount);
 
 struct Field {

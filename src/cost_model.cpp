@@ -202,6 +202,24 @@ double short_group_cost(const Kernels& k, std::size_t q, std::size_t p) {
            (kGroupSequenceShare * short_prime_cost(k, p) + k.costs->direct_group_sum * n / 2.0);
 }
 
+// The two sequences' correlations in one pass, each table entry loaded once
+// for both: with fused multiply-adds, which leave the loads to bound the
+// loop, a term costs kPairFusedShare of a lone prime's (two multiply-adds
+// on one load each, there); without, the separate adds bound both loops
+// alike, and a term costs what a group's does (kGroupSequenceShare). Per bin
+// of each sequence, its tables, samples and scatter as a lone prime's. In
+// the set's own fitted direct_term, so that its speed carries over; fitted
+// by hand on Zen 5 (tarvex_calibrate --show at 2 p, p from 131 to 509:
+// estimate over time 0.9 on the AVX-512 set, 1.1 on AVX2, 1.0 on SSE2).
+constexpr double kPairFusedShare = 0.75;
+
+double short_pair_cost(const Kernels& k, std::size_t p) {
+    const Costs& c = *k.costs;
+    const double h = static_cast<double>((p - 1) / 2);
+    const double share = k.fused ? kPairFusedShare : kGroupSequenceShare;
+    return 2.0 * (share * c.direct_term * h * h + c.direct_bin * h);
+}
+
 // The cofactor-point DFTs at each of the about p/2 bins: cofactor^2 products
 // with their indices as direct sums, or a mixed-radix transform, its
 // twiddles and the scatter of its bins.

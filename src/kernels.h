@@ -134,6 +134,15 @@ struct Kernels {
     // has a straight-line transform (has_short_dft, short_dft.h).
     void (*write_short)(const double* x, std::uint32_t nos, double samplingFrequency,
                         SpectrumKind kind, double* spectrum, double* frequency);
+
+    // The direct correlations of the two sequences of 2 p samples
+    // (short_pair.h), h = (p - 1) / 2 >= 32: with sd the rows s0, s1, d0, d1
+    // and out the rows re0, re1, im0, im1, h doubles each, re_j[a] = x0[j] +
+    // sum_b s_j[b] tc[a + b] and im_j[a] = sum_b d_j[b] ts[a + b], a, b < h;
+    // tc and ts hold 2 h - 1 doubles. The bits do not depend on the set's
+    // width, only on whether it fuses.
+    void (*pair_correlation)(const double* sd, const double* tc, const double* ts, std::size_t h,
+                             const double* x0, double* out);
 };
 
 // One instance per instruction set (kernels/*.cpp). Run one only where

@@ -54,6 +54,7 @@
 #include "root_table.h"
 #include "scratch.h"
 #include "short_dft.h"
+#include "short_pair.h"
 #include "short_prime.h"
 
 namespace tarvex {
@@ -113,6 +114,7 @@ Method choose(const Kernels& k, std::size_t n) {
     if (dedicated) return best;
     if (!even && short_prime_applies(n)) weigh(Method::short_prime);
     if (short_group_factor(n) != 0) weigh(Method::short_group);
+    if (even && short_pair_applies(n)) weigh(Method::short_pair);
     if (least > rader_cost_floor(k, n)) {
         weigh(Method::prime);
         weigh(Method::prime_group);
@@ -149,6 +151,7 @@ Layout layout(const Kernels& k, std::size_t n, Method m) {
         case Method::prime:
         case Method::short_prime:
         case Method::straight:
+        case Method::short_pair:
             return lay;
         case Method::short_group:
             lay.group = short_group_factor(n);
@@ -578,6 +581,9 @@ bool run(const Kernels& k, const Layout& lay, const double* x, std::size_t n, do
             return true;
         case Method::short_group:
             return short_group_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
+        case Method::short_pair:
+            short_pair_spectrum(k, x, n, rate, kind, spectrum, frequency);
+            return true;
         case Method::prime_group:
             return group_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
         default:
@@ -613,6 +619,8 @@ double method_cost(const Kernels& k, std::size_t n, Method m) {
             const std::size_t q = short_group_factor(n);
             return q != 0 ? short_group_cost(k, q, n / q) : kUnaffordable;
         }
+        case Method::short_pair:
+            return short_pair_applies(n) ? short_pair_cost(k, len) : kUnaffordable;
         case Method::packed_rader: {
             const std::size_t p = even ? rader_pass_prime(len) : 0;
             return p != 0 ? rader_pass_cost(k, p, len / p) : kUnaffordable;

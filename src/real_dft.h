@@ -37,8 +37,9 @@ enum class Method {
     short_prime,    // odd prime n up to kShortPrimeMax: the correlation done directly
     short_group,    // n = q p up to kShortGroupLength: q such correlations
     straight,       // short n: a straight-line transform of the n real values
+    short_pair,     // n = 2 p up to 2 kShortPairMax: both correlations in one pass
 };
-constexpr int kMethodCount = 11;
+constexpr int kMethodCount = 12;
 
 // For the benchmarks, which time and calibrate the choice: the cost model's
 // estimate of n (n >= 1) by the method m with the kernels k, kUnaffordable

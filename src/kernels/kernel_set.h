@@ -10,6 +10,7 @@
 #include "kernels/blocked_passes.h"
 #include "kernels/correlation_step.h"
 #include "kernels/odd_combine.h"
+#include "kernels/pair_correlation.h"
 #include "kernels/power_kernel.h"
 #include "kernels/radix_passes.h"
 #include "kernels/root_kernel.h"
@@ -38,6 +39,7 @@ constexpr Kernels kernel_set(const char* name, const Costs& costs = kUncalibrate
         BinKernel<S>::write_packed_shared,
         &costs,
         ShortKernel<S>::write_short,
+        pair_correlation<S>,
     };
 }
 

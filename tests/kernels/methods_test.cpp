@@ -37,10 +37,11 @@ std::vector<long double> direct_magnitudes(const std::vector<double>& x) {
 
 // Lengths that several methods serve: short and long primes with and
 // without passes of their own (37, 47, 61, 1849's 43^2), prime groups of odd
-// and even cofactors, odd lengths for odd_real down to a single level, and
-// the padding of both parities; 1 and 2 at the edge.
-constexpr std::uint32_t kLengths[] = {1,  2,   3,   15,  22,  37,  47,   61,
-                                      82, 105, 121, 202, 387, 944, 1849, 4305};
+// and even cofactors, odd lengths for odd_real down to a single level, the
+// padding of both parities, twice a prime past the passes (382, 1018) and
+// four times one (316 = 4 79, with 157 prime); 1 and 2 at the edge.
+constexpr std::uint32_t kLengths[] = {1,   2,   3,   15,  22,  37,  47,   61,   82,  105,
+                                      121, 202, 316, 382, 387, 944, 1018, 1849, 4305};
 
 TEST(Methods, EveryMethodThatServesALengthGivesItsSpectrum) {
     // Under valgrind the reference loses its extended precision.
