@@ -40,6 +40,7 @@
 #include "real_dft.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "align.h"
@@ -86,6 +87,24 @@ Method padded_method(std::size_t n) {
     return n % 2 == 0 ? Method::packed_padded : Method::real_padded;
 }
 
+// Up to kPassesFirstMax samples, an even length whose half the radix passes
+// cover (every prime factor at most kMaxRadix) takes them without the others
+// being weighed: none comes near there (padding costs some five times as
+// much, Rader's groups eight; the methods test holds the cost model to it),
+// and weighing them took a short call up to a sixth of its time.
+constexpr std::size_t kPassesFirstMax = 1024;
+
+constexpr auto kPassesFirst = [] {
+    std::array<bool, kPassesFirstMax / 2 + 1> table{};
+    for (std::size_t m = 1; m <= kPassesFirstMax / 2; ++m) {
+        std::size_t rest = m;
+        for (std::size_t p = 2; p <= kMaxRadix; ++p)
+            while (rest % p == 0) rest /= p;
+        table[m] = rest == 1;
+    }
+    return table;
+}();
+
 // The one place that decides how a length is transformed, for the kernels k:
 // the cheapest of the methods that can serve it, by the estimates of
 // cost_model.h; on a tie, the earlier of passes, odd_real, Rader, padding.
@@ -99,6 +118,7 @@ Method choose(const Kernels& k, std::size_t n) {
     if (has_short_dft(n)) return Method::straight;
     const bool even = n % 2 == 0;
     const std::size_t len = even ? n / 2 : n;
+    if (even && n <= kPassesFirstMax && kPassesFirst[len]) return Method::packed;
     const bool dedicated = mixed_dedicated(len);
     if (dedicated && even) return Method::packed;
     Method best = even ? Method::packed : Method::complex;

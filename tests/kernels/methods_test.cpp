@@ -91,4 +91,30 @@ TEST(Methods, EveryMethodThatServesALengthGivesItsSpectrum) {
     }
 }
 
+// Short even lengths whose half the radix passes cover take them without
+// the other methods being weighed: the cost model must agree that none of
+// them is cheaper, for every set's own costs.
+TEST(Methods, ShortEvenLengthsThatThePassesCoverCostLeastByThePasses) {
+    const auto covered = [](std::size_t m) {
+        for (std::size_t p = 2; p <= tarvex::kMaxRadix; ++p)
+            while (m % p == 0) m /= p;
+        return m == 1;
+    };
+    for (const Path& p : paths()) {
+        for (std::size_t n = 2; n <= 1024; n += 2) {
+            if (!covered(n / 2)) continue;
+            const tarvex::Method chosen = tarvex::chosen_method(*p.k, n);
+            if (chosen == tarvex::Method::straight) continue;
+            ASSERT_EQ(chosen, tarvex::Method::packed) << p.name << " N=" << n;
+            const double passes = tarvex::method_cost(*p.k, n, chosen);
+            for (int m = 0; m < tarvex::kMethodCount; ++m) {
+                const auto method = static_cast<tarvex::Method>(m);
+                if (method == tarvex::Method::straight) continue;
+                EXPECT_LE(passes, tarvex::method_cost(*p.k, n, method))
+                    << p.name << " N=" << n << " method " << m;
+            }
+        }
+    }
+}
+
 }  // namespace
