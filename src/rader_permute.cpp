@@ -71,4 +71,62 @@ void scatter(const double* cf, double x0, double sum, std::size_t p, const std::
     }
 }
 
+namespace {
+
+template <bool Level>
+void gather_halves_with(const double* x, std::size_t p, const std::uint32_t* perm,
+                        const double* roots, double level, double* sums, double* differences,
+                        double* cosines, double* sines) {
+    const std::size_t h = (p - 1) / 2;
+    const double sign[2] = {1.0, -1.0};
+    const bool far = p >= kPrefetchMin;
+    // The samples and the angles in loops of their own: each waits on loads
+    // at places that follow no pattern, and two streams of stores a loop
+    // keep more of those loads in flight than four.
+    for (std::size_t d = 0; d < h; ++d) {
+        if (far && d + kAhead < h) {
+            const std::size_t next = perm[d + kAhead];
+            __builtin_prefetch(x + next);
+            __builtin_prefetch(x + (p - next));
+        }
+        const std::size_t e = perm[d];
+        const double a = x[e], b = x[p - e];
+        sums[d] = Level ? (a - level) + (b - level) : a + b;
+        differences[d] = a - b;  // the level cancels
+    }
+    for (std::size_t d = 0; d < h; ++d) {
+        if (far && d + kAhead < h) __builtin_prefetch(roots + 2 * fold(perm[d + kAhead], p).bin);
+        const Folded f = fold(perm[d], p);
+        cosines[d] = roots[2 * f.bin];
+        sines[d] = -roots[2 * f.bin + 1] * sign[f.flip];
+    }
+}
+
+}  // namespace
+
+void gather_halves(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
+                   double level, double* sums, double* differences, double* cosines,
+                   double* sines) {
+    (level != 0.0 ? gather_halves_with<true> : gather_halves_with<false>)(x, p, perm, roots, level,
+                                                                          sums, differences,
+                                                                          cosines, sines);
+}
+
+// X[g^a] = x0 + C[a] - i S[a], C[a] = sum_b s[b] cos(2 pi g^(a+b) / p) and
+// S[a] = sum_b d[b] sin(2 pi g^(a+b) / p), b < h.
+void scatter_halves(const double* c, const double* s, double x0, double sum, std::size_t p,
+                    const std::uint32_t* perm, double* out) {
+    const std::size_t h = (p - 1) / 2;
+    const double sign[2] = {2.0, -2.0};  // the halving undone, exactly
+    const double flip[2] = {-1.0, 1.0};
+    out[0] = sum;
+    out[1] = 0.0;
+    for (std::size_t a = 0; a < h; ++a) {
+        const double ca = c[a] * sign[a & 1], sa = s[a] * sign[a & 1];
+        const Folded f = fold(perm[a], p);
+        out[2 * f.bin] = x0 + ca;
+        out[2 * f.bin + 1] = sa * flip[f.flip];
+    }
+}
+
 }  // namespace tarvex
