@@ -58,18 +58,26 @@ void SplitPieces::sizes(const SplitPlan& plan, std::size_t* doubles) {
 
 namespace {
 
-// The correlation of the h samples in seq, zero from there, with the angles
-// in ker, whose second half of 2h - 1 the first makes, as their sign says:
-// cos theta_(j+h) = cos theta_j and sin theta_(j+h) = -sin theta_j. The
-// angles' transform alternates with spare, the samples' with whichever part
-// that left free, and the inverse with the angles' part. Returns the part
-// that holds the result; sum, where not null, gets the sum of the samples.
-double* correlate(const Kernels& k, const SplitPlan& plan, double* seq, double* ker, double* spare,
-                  double second, const double* roots, double* tw, double* sum) {
-    const std::size_t h = (plan.p - 1) / 2, m = plan.conv;
-    for (std::size_t j = 0; j + 1 < h; ++j) ker[j + h] = second * ker[j];
+// ker[0 .. 2h - 2] from half[0 .. h-1] (which may be ker itself), the second
+// half as second says: cos theta_(j+h) = cos theta_j and sin theta_(j+h) =
+// -sin theta_j; then 0 up to m.
+void spread(const double* half, std::size_t h, double second, std::size_t m, double* ker) {
+    for (std::size_t j = 0; j + 1 < h; ++j) {
+        ker[j + h] = second * half[j];
+        ker[j] = half[j];
+    }
+    ker[h - 1] = half[h - 1];
     std::fill(ker + (2 * h - 1), ker + m, 0.0);
-    std::fill(seq + h, seq + m, 0.0);
+}
+
+// The correlation of the samples in seq, h of them and then zeros, with the
+// angles in ker, both of m values. The angles' transform alternates with
+// spare, the samples' with whichever part that left free, and the inverse
+// with the angles' part. Returns the part that holds the result; sum, where
+// not null, gets the sum of the samples.
+double* correlate(const Kernels& k, const SplitPlan& plan, double* seq, double* ker, double* spare,
+                  const double* roots, double* tw, double* sum) {
+    const std::size_t m = plan.conv;
     double* kf = k.run_mixed(plan.half, tw, ker, ker, spare);
     double* sf = k.run_mixed(plan.half, tw, seq, seq, kf == ker ? spare : ker);
     if (sum != nullptr) *sum = sf[0] + sf[1];
@@ -99,15 +107,18 @@ double* split_run(const Kernels& k, const SplitPlan& plan, const double* x,
     const double x0 = x[0] - level;
     k.unit_roots(p, h + 1, reinterpret_cast<Complex*>(parts[0]));
     gather_halves(x, p, perm, parts[0], level, parts[1], stash, parts[2], stash + h);
+    std::fill(parts[1] + h, parts[1] + m, 0.0);
+    spread(parts[2], h, 1.0, m, parts[2]);
     double sums = 0.0;
-    double* cf = correlate(k, plan, parts[1], parts[2], parts[0], 1.0, roots, tw, &sums);
+    double* cf = correlate(k, plan, parts[1], parts[2], parts[0], roots, tw, &sums);
     double* idle[2];
     for (int i = 0, f = 0; i < 3; ++i)
         if (parts[i] != cf) idle[f++] = parts[i];
     std::memcpy(idle[0], stash, h * sizeof(double));
-    std::memcpy(idle[1], stash + h, h * sizeof(double));
+    std::fill(idle[0] + h, idle[0] + m, 0.0);
+    spread(stash + h, h, -1.0, m, idle[1]);
     std::memcpy(stash, cf, h * sizeof(double));
-    const double* sf = correlate(k, plan, idle[0], idle[1], cf, -1.0, roots, tw, nullptr);
+    const double* sf = correlate(k, plan, idle[0], idle[1], cf, roots, tw, nullptr);
     double* out = sf == parts[0] ? parts[1] : parts[0];
     // X[0]: x[0]'s and the sums', of x - level, and p level (exact).
     const double sum = (x0 + sums) + static_cast<double>(p) * level;
