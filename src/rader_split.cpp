@@ -40,14 +40,14 @@ SplitPlan split_plan(const Kernels& k, std::size_t p) {
 void SplitPieces::sizes(const SplitPlan& plan, std::size_t* doubles) {
     for (int i = 0; i < count; ++i) doubles[i] = 0;
     if (plan.conv == 0) return;
-    const std::uint64_t h = (plan.p - 1) / 2;
+    const std::size_t h = (plan.p - 1) / 2;
     const std::uint64_t part = align8(std::uint64_t{plan.conv} + 2);  // >= p + 1, the bins
     const std::uint64_t roots =
         align8(2 * static_cast<std::uint64_t>(unpack_roots_count(plan.conv)));
     const std::uint64_t chains =
         align8((kPowerChains * static_cast<std::uint64_t>(power_run(h)) + 1) / 2);
-    const std::uint64_t all =
-        3 * part + align8(2 * h) + roots + align8(std::uint64_t{plan.half.tw_doubles}) + chains;
+    const std::uint64_t all = 3 * part + align8(std::uint64_t{2} * h) + roots +
+                              align8(std::uint64_t{plan.half.tw_doubles}) + chains;
     if (all > SIZE_MAX / sizeof(double)) return;
     doubles[part0] = doubles[part1] = doubles[part2] = static_cast<std::size_t>(part);
     doubles[stash] = static_cast<std::size_t>(2 * h);
