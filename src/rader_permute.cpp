@@ -1,5 +1,8 @@
 #include "rader_permute.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tarvex {
 
 namespace {
@@ -11,6 +14,17 @@ namespace {
 constexpr std::size_t kAhead = 48;
 constexpr std::size_t kPrefetchMin = std::size_t{1} << 19;
 
+// v, negated when negate is 1 (it is 0 or 1), by its sign bit: whether it
+// is follows no pattern along the powers of g, so that a branch would miss
+// half the time, and a product by a sign from a table waits on its load.
+inline double negated_if(double v, std::size_t negate) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits ^= static_cast<std::uint64_t>(negate) << 63;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 }  // namespace
 
 namespace {
@@ -19,7 +33,6 @@ template <bool Level>
 void gather_with(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
                  double level, double* y, double* r) {
     const std::size_t h = (p - 1) / 2;
-    const double sign[2] = {1.0, -1.0};
     const bool far = p >= kPrefetchMin;
     for (std::size_t d = 0; d < h; ++d) {
         if (far && d + kAhead < h) {
@@ -30,7 +43,7 @@ void gather_with(const double* x, std::size_t p, const std::uint32_t* perm, cons
         }
         const std::size_t e = perm[d];
         const Folded f = fold(e, p);
-        const double c = roots[2 * f.bin], s = -roots[2 * f.bin + 1] * sign[f.flip];
+        const double c = roots[2 * f.bin], s = negated_if(roots[2 * f.bin + 1], 1 - f.flip);
         y[d] = Level ? x[e] - level : x[e];
         y[d + h] = Level ? x[p - e] - level : x[p - e];
         r[d] = c - s;
@@ -67,7 +80,7 @@ void scatter(const double* cf, double x0, double sum, std::size_t p, const std::
         const double ca = cf[a] * sign[a & 1], cb = cf[a + h] * sign[(a + h) & 1];
         const Folded f = fold(perm[a], p);
         out[2 * f.bin] = x0 + (ca + cb);
-        out[2 * f.bin + 1] = (ca - cb) * sign[f.flip];
+        out[2 * f.bin + 1] = negated_if(ca - cb, f.flip);
     }
 }
 
@@ -78,7 +91,6 @@ void gather_halves_with(const double* x, std::size_t p, const std::uint32_t* per
                         const double* roots, double level, double* sums, double* differences,
                         double* cosines, double* sines) {
     const std::size_t h = (p - 1) / 2;
-    const double sign[2] = {1.0, -1.0};
     const bool far = p >= kPrefetchMin;
     // The samples and the angles in loops of their own: each waits on loads
     // at places that follow no pattern, and two streams of stores a loop
@@ -98,7 +110,7 @@ void gather_halves_with(const double* x, std::size_t p, const std::uint32_t* per
         if (far && d + kAhead < h) __builtin_prefetch(roots + 2 * fold(perm[d + kAhead], p).bin);
         const Folded f = fold(perm[d], p);
         cosines[d] = roots[2 * f.bin];
-        sines[d] = -roots[2 * f.bin + 1] * sign[f.flip];
+        sines[d] = negated_if(roots[2 * f.bin + 1], 1 - f.flip);
     }
 }
 
@@ -118,14 +130,13 @@ void scatter_halves(const double* c, const double* s, double x0, double sum, std
                     const std::uint32_t* perm, double* out) {
     const std::size_t h = (p - 1) / 2;
     const double sign[2] = {2.0, -2.0};  // the halving undone, exactly
-    const double flip[2] = {-1.0, 1.0};
     out[0] = sum;
     out[1] = 0.0;
     for (std::size_t a = 0; a < h; ++a) {
         const double ca = c[a] * sign[a & 1], sa = s[a] * sign[a & 1];
         const Folded f = fold(perm[a], p);
         out[2 * f.bin] = x0 + ca;
-        out[2 * f.bin + 1] = sa * flip[f.flip];
+        out[2 * f.bin + 1] = negated_if(sa, 1 - f.flip);
     }
 }
 
