@@ -14,15 +14,22 @@ namespace {
 constexpr std::size_t kAhead = 48;
 constexpr std::size_t kPrefetchMin = std::size_t{1} << 19;
 
-// v, negated when negate is 1 (it is 0 or 1), by its sign bit: whether it
-// is follows no pattern along the powers of g, so that a branch would miss
-// half the time, and a product by a sign from a table waits on its load.
+// v, negated when negate is 1 (it is 0 or 1): whether it is follows no
+// pattern along the powers of g, so that a branch would miss half the time.
+// On a 64-bit target the sign bit flips in an integer register, where a
+// product with a sign from a table would wait on its load; on a 32-bit one
+// the 64 bits would go through memory, and the product is the faster.
 inline double negated_if(double v, std::size_t negate) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits ^= static_cast<std::uint64_t>(negate) << 63;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+    if constexpr (sizeof(std::size_t) == sizeof(std::uint64_t)) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bits ^= static_cast<std::uint64_t>(negate) << 63;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    } else {
+        const double sign[2] = {1.0, -1.0};
+        return v * sign[negate];
+    }
 }
 
 }  // namespace
