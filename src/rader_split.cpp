@@ -26,6 +26,8 @@
 
 namespace tarvex {
 
+bool split_applies(std::size_t p) { return p >= kSplitMin && correlation_length(p) != p - 1; }
+
 std::size_t split_length(std::size_t p) { return smooth_length(p - 2); }
 
 SplitPlan split_plan(const Kernels& k, std::size_t p) {

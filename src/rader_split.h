@@ -26,6 +26,14 @@ struct SplitPlan {
     MixedPlan half;               // length conv / 2: each real transform
 };
 
+// Whether the odd prime p takes the halves: from kSplitMin up, when its
+// whole correlation would pad. Below it that correlation's memory is a few
+// kilobytes, and the halves' twice as many short transforms cost more than
+// they save (tarvex_ab on Zen 5 over the whole: 263 1.24, 293 1.37, 347
+// 1.12; from 367 within 5% or faster).
+constexpr std::size_t kSplitMin = 512;
+bool split_applies(std::size_t p);
+
 // The halves' correlation length for the odd prime p, 0 when too large.
 std::size_t split_length(std::size_t p);
 

@@ -450,14 +450,14 @@ bool place_pieces(const std::size_t* sizes, int count, int first_shared, std::si
     return true;
 }
 
-// An odd prime by Rader's algorithm, split in halves where it pads
+// An odd prime by Rader's algorithm, in halves where split_applies
 // (rader_split.h). The parts that take the bins, which are longer than n,
 // come from the heap; the other pieces go to the outputs where they fit.
 bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rate,
                     SpectrumKind kind, double* spectrum, double* frequency) {
     HeapBlock heap;
     const double* z = nullptr;
-    if (correlation_length(n) != n - 1) {
+    if (split_applies(n)) {
         const SplitPlan plan = split_plan(k, n);
         std::size_t sizes[SplitPieces::count];
         SplitPieces::sizes(plan, sizes);
@@ -622,8 +622,8 @@ double method_cost(const Kernels& k, std::size_t n, Method m) {
             return !even && mixed_supported(n) ? odd_real_cost(k, n) : kUnaffordable;
         case Method::prime:
             if (even || !rader_applies(n)) return kUnaffordable;
-            return correlation_length(n) == n - 1 ? rader_cost(k, n - 1, n)
-                                                  : rader_split_cost(k, split_length(n), n);
+            return split_applies(n) ? rader_split_cost(k, split_length(n), n)
+                                    : rader_cost(k, correlation_length(n), n);
         case Method::prime_group: {
             const std::size_t p = rader_group_prime(n);
             return p != 0 ? rader_group_cost(k, correlation_length(p), p, n / p) : kUnaffordable;
