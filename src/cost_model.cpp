@@ -178,6 +178,12 @@ double rader_cost(const Kernels& k, std::size_t conv, std::size_t p) {
            c.rader_sample * static_cast<double>(p) + c.rader_call;
 }
 
+// Twice the work of a whole correlation of length conv, its fixed cost once.
+double rader_split_cost(const Kernels& k, std::size_t conv, std::size_t p) {
+    if (conv == 0) return kUnaffordable;
+    return 2.0 * rader_cost(k, conv, p) - k.costs->rader_call;
+}
+
 // The direct correlation: h^2 terms of two multiply-adds each, vectorised
 // over the outputs, and per bin its tables, samples and scatter (the
 // constants direct_term and direct_bin; first fitted to where it and Rader's

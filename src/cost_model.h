@@ -156,6 +156,9 @@ double rader_cost_floor(const Kernels& k, std::size_t n);
 // none fits).
 double rader_cost(const Kernels& k, std::size_t conv, std::size_t p);
 
+// The same split in halves (rader_split.h), each a correlation of length conv.
+double rader_split_cost(const Kernels& k, std::size_t conv, std::size_t p);
+
 // The direct correlation of a short odd prime p (short_prime.h).
 double short_prime_cost(const Kernels& k, std::size_t p);
 

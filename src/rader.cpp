@@ -116,6 +116,19 @@ Mean sampled_mean(const double* x, std::size_t count, std::size_t step) {
     return {mean, 9.0 * mean * mean >= (q0 + q1) / n};
 }
 
+Tables prepare(const Kernels& k, const RaderPlan& plan, const Layout& lay, double* tables) {
+    const std::size_t h = (plan.p - 1) / 2, m = plan.conv;
+    double* roots = tables;
+    double* tw = roots + lay.table;
+    std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(tw + lay.tw);
+    unpack_roots(k, m, roots);
+    mixed_twiddles(k, plan.half, tw, roots, m, unpack_roots_count(m));
+    k.generator_powers(plan.generator, plan.p, h, perm);
+    return {roots, tw, perm};
+}
+
+}  // namespace
+
 // A level near the mean of x[0 .. count-1] (count < 2^31) with at most 21
 // significant bits, so that count times it is exact; 0 when the mean is not
 // finite or is small beside the samples' spread (below a third of their root
@@ -137,19 +150,6 @@ double level_of(const double* x, std::size_t count) {
     std::memcpy(&mu, &bits, sizeof mu);
     return mu;
 }
-
-Tables prepare(const Kernels& k, const RaderPlan& plan, const Layout& lay, double* tables) {
-    const std::size_t h = (plan.p - 1) / 2, m = plan.conv;
-    double* roots = tables;
-    double* tw = roots + lay.table;
-    std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(tw + lay.tw);
-    unpack_roots(k, m, roots);
-    mixed_twiddles(k, plan.half, tw, roots, m, unpack_roots_count(m));
-    k.generator_powers(plan.generator, plan.p, h, perm);
-    return {roots, tw, perm};
-}
-
-}  // namespace
 
 bool rader_applies(std::size_t p) { return p >= 3 && p % 2 == 1 && is_prime(p); }
 

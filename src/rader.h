@@ -22,6 +22,12 @@ struct RaderPlan {
     MixedPlan half;               // length conv / 2: each real transform
 };
 
+// A level near the mean of x[0 .. count-1] (count < 2^31), of which count
+// times is exact; 0 where taking it off would gain little. The correlations
+// transform x - level, whose rounding grows with the norm of what they
+// correlate, and add count times it back to bin 0.
+double level_of(const double* x, std::size_t count);
+
 // true when p is an odd prime.
 bool rader_applies(std::size_t p);
 

@@ -1,5 +1,8 @@
 #include "rader_permute.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tarvex {
 
 namespace {
@@ -11,6 +14,24 @@ namespace {
 constexpr std::size_t kAhead = 48;
 constexpr std::size_t kPrefetchMin = std::size_t{1} << 19;
 
+// v, negated when negate is 1 (it is 0 or 1): whether it is follows no
+// pattern along the powers of g, so that a branch would miss half the time.
+// On a 64-bit target the sign bit flips in an integer register, where a
+// product with a sign from a table would wait on its load; on a 32-bit one
+// the 64 bits would go through memory, and the product is the faster.
+inline double negated_if(double v, std::size_t negate) {
+    if constexpr (sizeof(std::size_t) == sizeof(std::uint64_t)) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bits ^= static_cast<std::uint64_t>(negate) << 63;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    } else {
+        const double sign[2] = {1.0, -1.0};
+        return v * sign[negate];
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -19,7 +40,6 @@ template <bool Level>
 void gather_with(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
                  double level, double* y, double* r) {
     const std::size_t h = (p - 1) / 2;
-    const double sign[2] = {1.0, -1.0};
     const bool far = p >= kPrefetchMin;
     for (std::size_t d = 0; d < h; ++d) {
         if (far && d + kAhead < h) {
@@ -30,7 +50,7 @@ void gather_with(const double* x, std::size_t p, const std::uint32_t* perm, cons
         }
         const std::size_t e = perm[d];
         const Folded f = fold(e, p);
-        const double c = roots[2 * f.bin], s = -roots[2 * f.bin + 1] * sign[f.flip];
+        const double c = roots[2 * f.bin], s = negated_if(roots[2 * f.bin + 1], 1 - f.flip);
         y[d] = Level ? x[e] - level : x[e];
         y[d + h] = Level ? x[p - e] - level : x[p - e];
         r[d] = c - s;
@@ -67,7 +87,63 @@ void scatter(const double* cf, double x0, double sum, std::size_t p, const std::
         const double ca = cf[a] * sign[a & 1], cb = cf[a + h] * sign[(a + h) & 1];
         const Folded f = fold(perm[a], p);
         out[2 * f.bin] = x0 + (ca + cb);
-        out[2 * f.bin + 1] = (ca - cb) * sign[f.flip];
+        out[2 * f.bin + 1] = negated_if(ca - cb, f.flip);
+    }
+}
+
+namespace {
+
+template <bool Level>
+void gather_halves_with(const double* x, std::size_t p, const std::uint32_t* perm,
+                        const double* roots, double level, double* sums, double* differences,
+                        double* cosines, double* sines) {
+    const std::size_t h = (p - 1) / 2;
+    const bool far = p >= kPrefetchMin;
+    // The samples and the angles in loops of their own: each waits on loads
+    // at places that follow no pattern, and two streams of stores a loop
+    // keep more of those loads in flight than four.
+    for (std::size_t d = 0; d < h; ++d) {
+        if (far && d + kAhead < h) {
+            const std::size_t next = perm[d + kAhead];
+            __builtin_prefetch(x + next);
+            __builtin_prefetch(x + (p - next));
+        }
+        const std::size_t e = perm[d];
+        const double a = x[e], b = x[p - e];
+        sums[d] = Level ? (a - level) + (b - level) : a + b;
+        differences[d] = a - b;  // the level cancels
+    }
+    for (std::size_t d = 0; d < h; ++d) {
+        if (far && d + kAhead < h) __builtin_prefetch(roots + 2 * fold(perm[d + kAhead], p).bin);
+        const Folded f = fold(perm[d], p);
+        cosines[d] = roots[2 * f.bin];
+        sines[d] = negated_if(roots[2 * f.bin + 1], 1 - f.flip);
+    }
+}
+
+}  // namespace
+
+void gather_halves(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
+                   double level, double* sums, double* differences, double* cosines,
+                   double* sines) {
+    (level != 0.0 ? gather_halves_with<true> : gather_halves_with<false>)(x, p, perm, roots, level,
+                                                                          sums, differences,
+                                                                          cosines, sines);
+}
+
+// X[g^a] = x0 + C[a] - i S[a], C[a] = sum_b s[b] cos(2 pi g^(a+b) / p) and
+// S[a] = sum_b d[b] sin(2 pi g^(a+b) / p), b < h.
+void scatter_halves(const double* c, const double* s, double x0, double sum, std::size_t p,
+                    const std::uint32_t* perm, double* out) {
+    const std::size_t h = (p - 1) / 2;
+    const double sign[2] = {2.0, -2.0};  // the halving undone, exactly
+    out[0] = sum;
+    out[1] = 0.0;
+    for (std::size_t a = 0; a < h; ++a) {
+        const double ca = c[a] * sign[a & 1], sa = s[a] * sign[a & 1];
+        const Folded f = fold(perm[a], p);
+        out[2 * f.bin] = x0 + ca;
+        out[2 * f.bin + 1] = negated_if(sa, 1 - f.flip);
     }
 }
 

@@ -38,6 +38,19 @@ void gather_more(const double* x, std::size_t p, const std::uint32_t* perm, doub
 void scatter(const double* cf, double x0, double sum, std::size_t p, const std::uint32_t* perm,
              double* out);
 
+// The halves of the split correlation (rader_split.h), with y and the
+// angles as gather puts them, for d < h: sums[d], differences[d] =
+// y[d] + y[d+h], y[d] - y[d+h]; and cosines[d], sines[d] = cos, sin of
+// 2 pi g^d / p, from roots[t] = W_p^t for t <= h.
+void gather_halves(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
+                   double level, double* sums, double* differences, double* cosines, double* sines);
+
+// The bins X[0 .. (p-1)/2] into out, as scatter puts them, from the halves'
+// correlations as the last half-length transform leaves them (cf[2j] =
+// c[2j]/2, cf[2j+1] = -c[2j+1]/2): c the cosines' and s the sines'.
+void scatter_halves(const double* c, const double* s, double x0, double sum, std::size_t p,
+                    const std::uint32_t* perm, double* out);
+
 }  // namespace tarvex
 
 #endif

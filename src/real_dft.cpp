@@ -51,6 +51,7 @@
 #include "odd_real.h"
 #include "rader.h"
 #include "rader_pass.h"
+#include "rader_split.h"
 #include "real_pack.h"
 #include "root_table.h"
 #include "scratch.h"
@@ -443,39 +444,61 @@ bool complex_spectrum(const Kernels& k, const Layout& lay, const double* x, std:
     return true;
 }
 
-// An odd prime by Rader's algorithm. The parts that take the bins, which are
-// longer than n, come from the heap; the other pieces go to the outputs
-// where they fit, first come first served, and to the heap where not, in
-// one block, so that a fresh mapping (in huge pages when large, scratch.cpp)
-// is made once if at all.
-bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rate,
-                    SpectrumKind kind, double* spectrum, double* frequency) {
-    const RaderPlan plan = rader_plan(k, n);
-    std::size_t sizes[RaderPieces::count];
-    RaderPieces::sizes(plan, sizes);
-    if (sizes[0] == 0) return false;
-    RaderPieces pieces{};
+// Places count pieces of the given sizes (none 0): those from first_shared
+// on in the outputs of n doubles each where they fit, first come first
+// served, the rest in one heap block, so that a fresh mapping (in huge pages
+// when large, scratch.cpp) is made once if at all. False when the block
+// cannot be had.
+bool place_pieces(const std::size_t* sizes, int count, int first_shared, std::size_t n,
+                  double* spectrum, double* frequency, HeapBlock& heap, double** at) {
     double* const outputs[2] = {spectrum, frequency};
     std::size_t used[2] = {0, 0};
     std::uint64_t heap_doubles = 0;
-    for (int i = 0; i < RaderPieces::count; ++i) {
-        pieces.at[i] = nullptr;
-        for (int o = 0; o < 2 && i >= RaderPieces::third && pieces.at[i] == nullptr; ++o) {
+    for (int i = 0; i < count; ++i) {
+        at[i] = nullptr;
+        for (int o = 0; o < 2 && i >= first_shared && at[i] == nullptr; ++o) {
             if (sizes[i] > n - used[o]) continue;
-            pieces.at[i] = outputs[o] + used[o];
+            at[i] = outputs[o] + used[o];
             used[o] = std::min(n, align8(used[o] + sizes[i]));
         }
-        if (pieces.at[i] == nullptr) heap_doubles += align8(std::uint64_t{sizes[i]});
+        if (at[i] == nullptr) heap_doubles += align8(std::uint64_t{sizes[i]});
     }
-    const HeapBlock heap(heap_doubles);
-    if (heap_doubles != 0 && heap.get() == nullptr) return false;
+    if (heap_doubles != 0 && !heap.take(heap_doubles)) return false;
     double* next = heap.get();
-    for (int i = 0; i < RaderPieces::count; ++i) {
-        if (pieces.at[i] != nullptr) continue;
-        pieces.at[i] = next;
+    for (int i = 0; i < count; ++i) {
+        if (at[i] != nullptr) continue;
+        at[i] = next;
         next += align8(sizes[i]);
     }
-    const double* z = rader_run(k, plan, x, pieces);
+    return true;
+}
+
+// An odd prime by Rader's algorithm, in halves where split_applies
+// (rader_split.h). The parts that take the bins, which are longer than n,
+// come from the heap; the other pieces go to the outputs where they fit.
+bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rate,
+                    SpectrumKind kind, double* spectrum, double* frequency) {
+    HeapBlock heap;
+    const double* z = nullptr;
+    if (split_applies(n)) {
+        const SplitPlan plan = split_plan(k, n);
+        std::size_t sizes[SplitPieces::count];
+        SplitPieces::sizes(plan, sizes);
+        SplitPieces pieces{};
+        if (sizes[0] == 0 || !place_pieces(sizes, SplitPieces::count, SplitPieces::stash, n,
+                                           spectrum, frequency, heap, pieces.at))
+            return false;
+        z = split_run(k, plan, x, pieces);
+    } else {
+        const RaderPlan plan = rader_plan(k, n);
+        std::size_t sizes[RaderPieces::count];
+        RaderPieces::sizes(plan, sizes);
+        RaderPieces pieces{};
+        if (sizes[0] == 0 || !place_pieces(sizes, RaderPieces::count, RaderPieces::third, n,
+                                           spectrum, frequency, heap, pieces.at))
+            return false;
+        z = rader_run(k, plan, x, pieces);
+    }
     k.write_bins(reinterpret_cast<const Complex*>(z), static_cast<std::uint32_t>(n), rate, kind,
                  spectrum, frequency);
     return true;
@@ -624,8 +647,9 @@ double method_cost(const Kernels& k, std::size_t n, Method m) {
         case Method::odd_real:
             return !even && mixed_supported(n) ? odd_real_cost(k, n) : kUnaffordable;
         case Method::prime:
-            return !even && rader_applies(n) ? rader_cost(k, correlation_length(n), n)
-                                             : kUnaffordable;
+            if (even || !rader_applies(n)) return kUnaffordable;
+            return split_applies(n) ? rader_split_cost(k, split_length(n), n)
+                                    : rader_cost(k, correlation_length(n), n);
         case Method::prime_group: {
             const std::size_t p = rader_group_prime(n);
             return p != 0 ? rader_group_cost(k, correlation_length(p), p, n / p) : kUnaffordable;

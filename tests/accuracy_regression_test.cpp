@@ -56,7 +56,7 @@ const Case kCases[] = {
     {3003, "odd, radices 3 to 13", 2.1, 2.3},
     {31, "Rader, short", 2.8, 2.0},
     {2053, "Rader at p - 1", 3.4, 2.7},
-    {4099, "Rader or Bluestein, padded", 5.2, 4.0},
+    {4099, "Rader in halves, padded", 3.8, 3.0},
     {1030, "Bluestein, packed", 2.9, 2.2},
     {4106, "prime-factor group, 2 x 2053", 3.6, 2.8},
     {6159, "prime-factor group, 3 x 2053", 3.5, 2.7},

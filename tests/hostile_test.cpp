@@ -181,9 +181,14 @@ std::vector<std::size_t> lengths(std::size_t removed) {
 // prime-length correlations with their samples and tables in the outputs
 // and their bins over spent parts (2 * 4099) or after them (3 * 4801 samples
 // kept of 14406), or with the tables in the heap too (2 * 2111 kept of 4225),
-// and a large prime's first pass before its cofactor's, in the heap (16 * 257).
-const std::size_t kMemoryPaths[] = {64,  1000, 3000,  4096,  8192, 12000, 2187, 3375,
-                                    127, 4099, 65537, 10403, 8198, 14406, 4225, 8224};
+// and a large prime's first pass before its cofactor's, in the heap (16 * 257);
+// primes whose correlation goes in halves, with what one half keeps in the
+// spectrum and the tables in frequency (4099 kept of 4102) or one of them in
+// the heap (131071 of 131074), and a prime on the whole correlation (65537
+// of 65540).
+const std::size_t kMemoryPaths[] = {64,   1000, 3000, 4096,   8192,  12000, 2187,
+                                    3375, 127,  4099, 65537,  10403, 8198,  14406,
+                                    4225, 8224, 4102, 131074, 65540};
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
     std::vector<std::size_t> all = lengths(3);
