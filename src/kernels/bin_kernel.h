@@ -93,6 +93,16 @@ struct BinKernel {
 
     using Mode = SpectrumKind;
 
+    // Whether lo <= a <= hi in every lane. With few registers, in the mask
+    // registers where the layer has them: the two comparisons as vectors
+    // would hold two of the eight.
+    static bool all_between(V lo, V a, V hi) {
+        if constexpr (kFewRegisters && requires { S::all_between(lo, a, hi); })
+            return S::all_between(lo, a, hi);
+        else
+            return S::all(S::and_(S::le(lo, a), S::le(a, hi)));
+    }
+
     // A scale factor num / nos as hi + lo: hi alone, 2/nos rounded, would put
     // the same relative error, up to half an ulp, on every amplitude.
     // lo is 0 when nos is a power of two, and the loops then leave it out
@@ -129,7 +139,7 @@ struct BinKernel {
             // inside the range, nearly always all of them, need no scaling,
             // and the scaled form would give them the same bits.
             const V sum = S::mul_add(re, re, S::mul(im, im));
-            if (S::all(S::and_(S::le(S::set1(0x1p-960), sum), S::le(sum, S::set1(0x1p960)))))
+            if (all_between(S::set1(0x1p-960), sum, S::set1(0x1p960)))
                 return times<split, true>(S::sqrt(sum), scale);
             const V sign = S::set1(-0.0), one = S::set1(1.0);
             const V m = S::max(S::andnot(sign, re), S::andnot(sign, im));
@@ -463,8 +473,11 @@ struct BinKernel {
         // and a last block that overlaps the one before, giving the same bits.
         // With few registers the next block's unpacked pairs would only wait
         // on the stack, so each block of amplitudes is unpacked where it is
-        // stored (arctangents are long enough to be worth the wait).
+        // stored (arctangents are long enough to be worth the wait), and the
+        // frequencies, whose bin numbers would take four more vectors, follow
+        // in a sweep of their own once every z is read.
         constexpr bool lean = kFewRegisters && mode == Mode::amplitude;
+        constexpr Out loop_out = lean && out == Out::all ? Out::spectrum : out;
         const std::uint32_t h = (m - 1) / 2;
         if (h >= W) {
             const V up = S::set1(static_cast<double>(W)), down = S::set1(-static_cast<double>(W));
@@ -476,8 +489,9 @@ struct BinKernel {
             for (; k + W + (W - 1) <= h; k += W) {
                 if constexpr (lean) x = pairs(k);
                 const Pairs next = lean ? x : pairs(k + W);
-                store_pairs<mode, out, split>(x, k, bin, nos, scale, step, spectrum, frequency);
-                if constexpr (over_z(out)) {
+                store_pairs<mode, loop_out, split>(x, k, bin, nos, scale, step, spectrum,
+                                                   frequency);
+                if constexpr (over_z(out) && !lean) {
                     // z[k .. k + W) and z[m - k - W + 1 .. m - k] are read, and
                     // no later block reads them again (k + W <= h - W + 1).
                     low_f = 2 * k;
@@ -495,11 +509,11 @@ struct BinKernel {
                        S::add(bin.t, down)};
             }
             if constexpr (lean) x = pairs(k);
-            store_pairs<mode, out, split>(x, k, bin, nos, scale, step, spectrum, frequency);
+            store_pairs<mode, loop_out, split>(x, k, bin, nos, scale, step, spectrum, frequency);
             const std::uint32_t last = h - (W - 1);
             if (k < last)
-                store_pairs<mode, out, split>(pairs(last), last, runs(last, nos), nos, scale, step,
-                                              spectrum, frequency);
+                store_pairs<mode, loop_out, split>(pairs(last), last, runs(last, nos), nos, scale,
+                                                   step, spectrum, frequency);
         } else if (h >= 1) {
             // Too few for a block: through copies padded with zeros.
             Complex lo[W] = {}, hi[W] = {}, w[W] = {};
@@ -527,6 +541,7 @@ struct BinKernel {
             }
         }
         if constexpr (over_z(out)) frequency_range(low_f, high_f, rate_step, frequency);
+        if constexpr (lean && out == Out::all) frequency_range(0, nos, rate_step, frequency);
         if constexpr (out == Out::shared) {
             spectrum[m] = middle;
             if (m % 2 == 0) spectrum[nos - m / 2] = mirror(spectrum[m / 2]);

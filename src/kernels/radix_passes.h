@@ -127,9 +127,9 @@ TARVEX_KERNEL void butterfly(const double* in, double* out, std::size_t k, std::
     for (std::size_t q = 1; q < r; ++q) {
         src = next_stream(src, 2 * s);
         V v = T::load(src);
-        // Held, for radix 4 and 8: the radix-10 and radix-14 butterflies,
+        // Held, for radix 4, 8 and 9: the radix-10 and radix-14 butterflies,
         // with more values of their own to hold, lose by it.
-        if constexpr (R == 4 || R == 8) in_register(v);
+        if constexpr (R == 4 || R == 8 || R == 9) in_register(v);
         x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
     }
     dft<T, R>(x, roots);

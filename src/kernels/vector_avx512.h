@@ -61,6 +61,11 @@ struct Avx512 {
         return _mm512_castsi512_pd(_mm512_srai_epi64(_mm512_castpd_si512(a), 63));
     }
     static bool all(V mask) { return to_mask(mask) == 0xFF; }
+    // Whether lo <= a <= hi in every lane, in the mask registers alone.
+    static bool all_between(V lo, V a, V hi) {
+        return _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(lo, a, _CMP_LE_OQ), a, hi, _CMP_LE_OQ) ==
+               0xFF;
+    }
     static V select(V mask, V a, V b) { return _mm512_mask_blend_pd(to_mask(mask), b, a); }
     static V trunc_small(V a) {
         return _mm512_roundscale_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
