@@ -39,6 +39,23 @@ bool odd_prime_in(std::size_t p, std::size_t most) {
     return p % 2 == 1 && p >= kShortPairMin && p <= most && kOddPrime[(p - 1) / 2];
 }
 
+// The sum of term(i), i < count, in four parts added in pairs: it rounds
+// about four times less than one running sum, and the additions' latency
+// binds it a quarter as much.
+template <class Term>
+double sum_in_four(std::size_t count, Term term) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        s0 += term(i);
+        s1 += term(i + 1);
+        s2 += term(i + 2);
+        s3 += term(i + 3);
+    }
+    for (; i < count; ++i) s0 += term(i);
+    return (s0 + s1) + (s2 + s3);
+}
+
 // v (-i)^m, m < 4.
 Complex turn(Complex v, std::size_t m) {
     switch (m) {
@@ -94,8 +111,6 @@ void spectrum_of(const Kernels& k, const double* x, std::size_t n, double rate, 
             const std::size_t j = p * seq + q * b;  // below 2 n
             return x[j >= n ? j - n : j];
         };
-        sum[a] = u(a, 0);
-        sum[a + 1] = u(a + 1, 0);
         for (std::size_t i = 0; i < h; ++i) {
             const std::size_t e = power[i];
             const double a0 = u(a, e), b0 = u(a, p - e), a1 = u(a + 1, e), b1 = u(a + 1, p - e);
@@ -103,9 +118,11 @@ void spectrum_of(const Kernels& k, const double* x, std::size_t n, double rate, 
             sd[h + i] = a1 + b1;
             sd[2 * h + i] = a0 - b0;
             sd[3 * h + i] = a1 - b1;
-            sum[a] += sd[i];
-            sum[a + 1] += sd[h + i];
         }
+        // In four parts: with an offset it is the largest bin.
+        for (std::size_t j = 0; j < 2; ++j)
+            sum[a + j] =
+                u(a + j, 0) + sum_in_four(h, [row = sd + j * h](std::size_t i) { return row[i]; });
         const double x0[2] = {u(a, 0), u(a + 1, 0)};
         k.pair_correlation(sd, tc, ts, h, x0, out + 2 * a * h);
     }
@@ -142,11 +159,22 @@ void spectrum_of(const Kernels& k, const double* x, std::size_t n, double rate, 
     Complex zero[kQuadMax];
     for (std::size_t a = 0; a < q; ++a) zero[a] = {sum[a], 0.0};
     put(0, zero);
-    // Bin n/2 = (q / 2) p: c = n/2 mod q, the sums turned by 0 or 2.
-    Complex top = zero[0];
-    for (std::size_t a = 1; a < q; ++a) {
-        const Complex t = turn(zero[a], step * a * ((q / 2 * p) % q) % 4);
-        top = {top.re + t.re, 0.0};
+    // The bins m p, m >= 1, from the samples themselves, each difference
+    // first: the sequences' sums cancel there, and an offset of the input,
+    // in every one of them, would leave its rounding (with offset input, the
+    // phase of 764's bin 191 was 3.6 times FFTW's error). X[m p] =
+    // sum_j x[j] W_q^(j m): for 2 p, bin p = n/2 alone; for 4 p, p and 2 p.
+    Complex top = {0.0, 0.0};
+    if constexpr (q == 2) {
+        top.re = sum_in_four(p, [x](std::size_t b) { return x[2 * b] - x[2 * b + 1]; });
+    } else {
+        const double re = sum_in_four(p, [x](std::size_t t) { return x[4 * t] - x[4 * t + 2]; });
+        const double im =
+            sum_in_four(p, [x](std::size_t t) { return x[4 * t + 3] - x[4 * t + 1]; });
+        top.re = sum_in_four(p, [x](std::size_t t) {
+            return (x[4 * t] - x[4 * t + 1]) + (x[4 * t + 2] - x[4 * t + 3]);
+        });
+        half[p] = {re, im};
     }
     k.write_bins_over(top, static_cast<std::uint32_t>(n), rate, kind, spectrum, frequency);
 }
