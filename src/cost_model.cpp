@@ -209,21 +209,30 @@ double short_group_cost(const Kernels& k, std::size_t q, std::size_t p) {
 }
 
 // The two sequences' correlations in one pass, each table entry loaded once
-// for both: with fused multiply-adds, which leave the loads to bound the
-// loop, a term costs kPairFusedShare of a lone prime's (two multiply-adds
-// on one load each, there); without, the separate adds bound both loops
-// alike, and a term costs what a group's does (kGroupSequenceShare). Per bin
-// of each sequence, its tables, samples and scatter as a lone prime's. In
-// the set's own fitted direct_term, so that its speed carries over; fitted
-// by hand on Zen 5 (tarvex_calibrate --show at 2 p, p from 131 to 509:
-// estimate over time 0.9 on the AVX-512 set, 1.1 on AVX2, 1.0 on SSE2).
-constexpr double kPairFusedShare = 0.75;
+// for both. With fused multiply-adds the loads bound the loop, and a term
+// costs a share of a lone prime's (two multiply-adds on one load each,
+// there): kPairWideShare where the kernel holds four vectors of each sum
+// (32 registers, the sets with Kernels::radix8), four multiply-adds for
+// three loads, else kPairFusedShare, one for one. Without, the separate adds
+// and the broadcasts' shuffles bound it: kPairUnfusedShare, more than a
+// group's sequence costs (on SSE2 the groups and prime_group were faster at
+// every 2 p measured, 262 to 958: 262 3.11 us against 3.00 and 2.63). Per
+// bin of each sequence, its tables, samples and scatter as a lone prime's;
+// for four sequences, a group's q-point sums at each bin.
+// In the set's own fitted direct_term, so that its speed carries over;
+// fitted by hand on Zen 5 (tarvex_calibrate --show at 2 p, p from 131 to
+// 509: time over estimate 1.0-1.1 on the AVX-512 and AVX2 sets, 262
+// 1.2-1.5, its bins' fixed costs).
+constexpr double kPairWideShare = 0.8;
+constexpr double kPairFusedShare = 1.0;
+constexpr double kPairUnfusedShare = 1.75;
 
-double short_pair_cost(const Kernels& k, std::size_t p) {
+double short_pair_cost(const Kernels& k, std::size_t q, std::size_t p) {
     const Costs& c = *k.costs;
     const double h = static_cast<double>((p - 1) / 2);
-    const double share = k.fused ? kPairFusedShare : kGroupSequenceShare;
-    return 2.0 * (share * c.direct_term * h * h + c.direct_bin * h);
+    const double share = !k.fused ? kPairUnfusedShare : k.radix8 ? kPairWideShare : kPairFusedShare;
+    const double sums = q > 2 ? c.direct_group_sum * static_cast<double>(q * p) / 2.0 : 0.0;
+    return static_cast<double>(q) * (share * c.direct_term * h * h + c.direct_bin * h) + sums;
 }
 
 // The cofactor-point DFTs at each of the about p/2 bins: cofactor^2 products

@@ -166,8 +166,9 @@ double short_prime_cost(const Kernels& k, std::size_t p);
 // the bins of n = q p (short_prime.h).
 double short_group_cost(const Kernels& k, std::size_t q, std::size_t p);
 
-// The two direct correlations of n = 2 p in one pass (short_pair.h).
-double short_pair_cost(const Kernels& k, std::size_t p);
+// The q direct correlations of n = q p, q = 2 or 4, two at a time
+// (short_pair.h).
+double short_pair_cost(const Kernels& k, std::size_t q, std::size_t p);
 
 // cofactor correlations of the prime p sharing their tables, joined by
 // cofactor-point DFTs (n = cofactor p).

@@ -135,7 +135,7 @@ struct Kernels {
     void (*write_short)(const double* x, std::uint32_t nos, double samplingFrequency,
                         SpectrumKind kind, double* spectrum, double* frequency);
 
-    // The direct correlations of the two sequences of 2 p samples
+    // The direct correlations of two sequences of p samples at once
     // (short_pair.h), h = (p - 1) / 2 >= 32: with sd the rows s0, s1, d0, d1
     // and out the rows re0, re1, im0, im1, h doubles each, re_j[a] = x0[j] +
     // sum_b s_j[b] tc[a + b] and im_j[a] = sum_b d_j[b] ts[a + b], a, b < h;

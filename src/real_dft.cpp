@@ -72,7 +72,7 @@ struct Layout {
     std::size_t len = 0;            // length of the complex transform
     std::size_t bins = 0;           // bins it must deliver
     std::size_t doubles = 0;        // padded and prime: the heap block, 0 when too large
-    std::size_t group = 0;          // prime_group and short_group only: q
+    std::size_t group = 0;          // prime_group, short_group and short_pair only: q
     MixedPlan plan;                 // packed and complex; odd_real works in it
     const double* fixed = nullptr;  // packed: the constant unpacking roots, or null
 };
@@ -135,7 +135,7 @@ Method choose(const Kernels& k, std::size_t n) {
     if (dedicated) return best;
     if (!even && short_prime_applies(n)) weigh(Method::short_prime);
     if (short_group_factor(n) != 0) weigh(Method::short_group);
-    if (even && short_pair_applies(n)) weigh(Method::short_pair);
+    if (even && short_pair_factor(n) != 0) weigh(Method::short_pair);
     if (least > rader_cost_floor(k, n)) {
         weigh(Method::prime);
         weigh(Method::prime_group);
@@ -172,7 +172,9 @@ Layout layout(const Kernels& k, std::size_t n, Method m) {
         case Method::prime:
         case Method::short_prime:
         case Method::straight:
+            return lay;
         case Method::short_pair:
+            lay.group = short_pair_factor(n);
             return lay;
         case Method::short_group:
             lay.group = short_group_factor(n);
@@ -625,7 +627,7 @@ bool run(const Kernels& k, const Layout& lay, const double* x, std::size_t n, do
         case Method::short_group:
             return short_group_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
         case Method::short_pair:
-            short_pair_spectrum(k, x, n, rate, kind, spectrum, frequency);
+            short_pair_spectrum(k, x, n, lay.group, rate, kind, spectrum, frequency);
             return true;
         case Method::prime_group:
             return group_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
@@ -663,8 +665,10 @@ double method_cost(const Kernels& k, std::size_t n, Method m) {
             const std::size_t q = short_group_factor(n);
             return q != 0 ? short_group_cost(k, q, n / q) : kUnaffordable;
         }
-        case Method::short_pair:
-            return short_pair_applies(n) ? short_pair_cost(k, len) : kUnaffordable;
+        case Method::short_pair: {
+            const std::size_t q = short_pair_factor(n);
+            return q != 0 ? short_pair_cost(k, q, n / q) : kUnaffordable;
+        }
         case Method::packed_rader: {
             const std::size_t p = even ? rader_pass_prime(len) : 0;
             return p != 0 ? rader_pass_cost(k, p, len / p) : kUnaffordable;

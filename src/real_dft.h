@@ -37,7 +37,7 @@ enum class Method {
     short_prime,    // odd prime n up to kShortPrimeMax: the correlation done directly
     short_group,    // n = q p up to kShortGroupLength: q such correlations
     straight,       // short n: a straight-line transform of the n real values
-    short_pair,     // n = 2 p up to 2 kShortPairMax: both correlations in one pass
+    short_pair,     // n = 2 p or 4 p (short_pair.h): the correlations two at a time
 };
 constexpr int kMethodCount = 12;
 

@@ -1,4 +1,4 @@
-// The direct correlations of the two sequences of 2 p samples at once
+// The direct correlations of two sequences of p samples at once
 // (Kernels::pair_correlation, short_pair.cpp), written once against a vector
 // layer S. Everything here has internal linkage.
 //

@@ -1,7 +1,7 @@
-// Twice a prime by the two direct correlations in one pass, on every kernel
-// set this processor runs: the bins, complex (from the amplitude and the
-// phase, so that a conjugate in the wrong place shows), against a
-// long-double direct DFT. The primes meet every tail of the correlation's
+// Twice and four times a prime by direct correlations two at a time, on
+// every kernel set this processor runs: the bins, complex (from the
+// amplitude and the phase, so that a conjugate in the wrong place shows),
+// against a long-double direct DFT. The primes meet every tail of the correlation's
 // blocks on each width: h = (p - 1) / 2 from 65 to 254, h mod 32 from 0 to 31.
 #include "short_pair.h"
 
@@ -17,15 +17,19 @@
 
 namespace {
 
-constexpr std::size_t kPrimes[] = {131, 137, 151, 191, 193, 211, 223, 229,
-                                   239, 251, 257, 353, 383, 449, 467, 509};
+constexpr std::size_t kPrimes[] = {131, 137, 151, 173, 191, 193, 199, 211, 223,
+                                   229, 239, 251, 257, 353, 383, 449, 467, 509};
 
-// It serves 2 p alone: not 4 p with 2 p - 1 prime (316 = 4 79, 157 prime),
-// nor p outside its range, nor p composite, nor odd lengths.
-TEST(ShortPair, ServesTwicePrimesInItsRangeAlone) {
-    for (const std::size_t n : {316u, 388u, 556u, 254u, 1042u, 510u, 263u, 0u, 2u})
-        EXPECT_FALSE(tarvex::short_pair_applies(n)) << n;
-    for (const std::size_t n : {262u, 1018u}) EXPECT_TRUE(tarvex::short_pair_applies(n)) << n;
+// It serves 2 p and 4 p alone, p in its ranges: not 4 p with p too small
+// and 2 p - 1 prime (316 = 4 79, 157 prime), nor p composite, nor odd
+// lengths, nor other multiples.
+TEST(ShortPair, ServesTwiceAndFourTimesPrimesInTheirRangesAlone) {
+    const struct {
+        std::size_t n, q;
+    } cases[] = {{262, 2},  {1018, 2}, {524, 4}, {556, 4},  {796, 4}, {1004, 0},
+                 {316, 0},  {388, 0},  {254, 0}, {1042, 0}, {510, 0}, {263, 0},
+                 {1012, 0}, {1028, 0}, {786, 0}, {1048, 0}, {0, 0},   {2, 0}};
+    for (const auto& c : cases) EXPECT_EQ(tarvex::short_pair_factor(c.n), c.q) << c.n;
 }
 
 TEST(ShortPair, MatchesTheDirectTransformOnEveryKernelSet) {
@@ -34,40 +38,45 @@ TEST(ShortPair, MatchesTheDirectTransformOnEveryKernelSet) {
     const double bound = (tarvex_test::under_valgrind() ? 64 : 8) * 0x1p-52;
     const long double pi = 3.141592653589793238462643383279502884L;
     for (const std::size_t p : kPrimes) {
-        const std::size_t n = 2 * p;
-        ASSERT_TRUE(tarvex::short_pair_applies(n)) << n;
-        std::mt19937_64 gen(n);
-        std::uniform_real_distribution<double> u(-1.0, 1.0);
-        std::vector<double> x(n);
-        for (double& v : x) v = u(gen);
-        std::vector<std::complex<long double>> want = direct_half(x);  // bins 0 .. p - 1
-        std::complex<long double> last = 0;                            // bin p: sum (-1)^j x[j]
-        for (std::size_t j = 0; j < n; ++j) last += (j % 2 == 0 ? 1.0L : -1.0L) * x[j];
-        want.push_back(last);
-        for (const Path& path : paths()) {
-            std::vector<double> amplitude(n), phase(n), frequency(n);
-            tarvex::short_pair_spectrum(*path.k, x.data(), n, 1.0, tarvex::SpectrumKind::amplitude,
-                                        amplitude.data(), frequency.data());
-            tarvex::short_pair_spectrum(*path.k, x.data(), n, 1.0, tarvex::SpectrumKind::phase,
-                                        phase.data(), frequency.data());
-            long double error = 0, norm = 0;
-            for (std::size_t b = 0; b <= p; ++b) {
-                const long double size =
-                    amplitude[b] * static_cast<long double>(n) / (b == 0 ? 1.0L : 2.0L);
-                const long double angle = phase[b] * pi / 180;
-                error += std::norm(std::polar(size, angle) - want[b]);
-                norm += std::norm(want[b]);
+        for (const std::size_t q : {2u, 4u}) {
+            const std::size_t n = q * p;
+            if (q == 4 && p > tarvex::kShortQuadMax) continue;
+            ASSERT_EQ(tarvex::short_pair_factor(n), q) << n;
+            std::mt19937_64 gen(n);
+            std::uniform_real_distribution<double> u(-1.0, 1.0);
+            std::vector<double> x(n);
+            for (double& v : x) v = u(gen);
+            std::vector<std::complex<long double>> want = direct_half(x);  // bins 0 .. n/2 - 1
+            std::complex<long double> last = 0;  // bin n/2: sum (-1)^j x[j]
+            for (std::size_t j = 0; j < n; ++j) last += (j % 2 == 0 ? 1.0L : -1.0L) * x[j];
+            want.push_back(last);
+            for (const Path& path : paths()) {
+                std::vector<double> amplitude(n), phase(n), frequency(n);
+                tarvex::short_pair_spectrum(*path.k, x.data(), n, q, 1.0,
+                                            tarvex::SpectrumKind::amplitude, amplitude.data(),
+                                            frequency.data());
+                tarvex::short_pair_spectrum(*path.k, x.data(), n, q, 1.0,
+                                            tarvex::SpectrumKind::phase, phase.data(),
+                                            frequency.data());
+                long double error = 0, norm = 0;
+                for (std::size_t b = 0; b <= n / 2; ++b) {
+                    const long double size =
+                        amplitude[b] * static_cast<long double>(n) / (b == 0 ? 1.0L : 2.0L);
+                    const long double angle = phase[b] * pi / 180;
+                    error += std::norm(std::polar(size, angle) - want[b]);
+                    norm += std::norm(want[b]);
+                }
+                EXPECT_LE(static_cast<double>(std::sqrt(error / norm)), bound)
+                    << path.name << " n " << n;
+                // The upper half mirrors the lower, and every frequency is k / n.
+                for (std::size_t b = 1; b < n / 2; ++b) {
+                    EXPECT_EQ(amplitude[n - b], amplitude[b]) << path.name << " n " << n;
+                    EXPECT_EQ(phase[n - b], -phase[b]) << path.name << " n " << n;
+                }
+                for (std::size_t b = 0; b < n; ++b)
+                    ASSERT_DOUBLE_EQ(frequency[b], static_cast<double>(b) / static_cast<double>(n))
+                        << path.name;
             }
-            EXPECT_LE(static_cast<double>(std::sqrt(error / norm)), bound)
-                << path.name << " p " << p;
-            // The upper half mirrors the lower, and every frequency is k / n.
-            for (std::size_t b = 1; b < p; ++b) {
-                EXPECT_EQ(amplitude[n - b], amplitude[b]) << path.name << " p " << p;
-                EXPECT_EQ(phase[n - b], -phase[b]) << path.name << " p " << p;
-            }
-            for (std::size_t b = 0; b < n; ++b)
-                ASSERT_DOUBLE_EQ(frequency[b], static_cast<double>(b) / static_cast<double>(n))
-                    << path.name;
         }
     }
 }
