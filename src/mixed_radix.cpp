@@ -360,25 +360,29 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
         const Stage& st = plan.stage[i];
         const std::size_t r = st.radix, l = st.l, big = r * l;
         // W_big^k = W_base_n^(k base_n / big) when big divides base_n; the
-        // indices stay below base_n / r <= base_n / 2.
-        const std::size_t step = base != nullptr && base_n % big == 0 ? base_n / big : 0;
-        const bool copy = step != 0 && base_n % 2 == 0 && base_count > base_n / 4;
-        if (st.fixed != nullptr) {
-            // read from the constants where the pass runs
+        // indices stay below base_n / r <= base_n / 2. The step is worked
+        // out only for a pass that fills a table: its divisions cost a short
+        // call more than the rest of this loop.
+        const auto copy_step = [&]() -> std::size_t {
+            const bool copy = base != nullptr && base_n % 2 == 0 && base_count > base_n / 4;
+            return copy && base_n % big == 0 ? base_n / big : 0;
+        };
+        if (st.fixed != nullptr || l == 1) {
+            // read from the constants where the pass runs, or none
         } else if (generic_circle(r, l)) {
             k.unit_roots(big, circle_count(r, l), reinterpret_cast<Complex*>(tw + st.tw));
         } else if (st.fine != 0) {
             // tw[t] = W_big^t, t < fine, and coarse[i] = W_big^(fine i) = W_(big/fine)^i.
             const std::size_t fine = st.fine;
-            if (copy) {
+            if (const std::size_t step = copy_step()) {
                 strided_copy(base, base_n, step, fine, tw + st.tw);
                 strided_copy(base, base_n, step * fine, l / fine, tw + st.coarse);
             } else {
                 k.unit_roots(big, fine, reinterpret_cast<Complex*>(tw + st.tw));
                 k.unit_roots(big / fine, l / fine, reinterpret_cast<Complex*>(tw + st.coarse));
             }
-        } else if (l > 1) {
-            if (copy) {
+        } else {
+            if (const std::size_t step = copy_step()) {
                 strided_copy(base, base_n, step, l, tw + st.tw);
             } else {
                 k.unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));

@@ -356,17 +356,13 @@ bool packed_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
         const std::size_t used = tw_room + align8(table);
         if (used + n <= kStackDoubles) {
             // The last pass writes the stack, so that the per-bin pass writes
-            // both outputs in one sweep.
-            // A plan of one pass runs as it is: a copy of it would cost a
-            // short call as much as its pass.
+            // both outputs in one sweep: the passes alternate between the
+            // stack and spectrum from the first, which writes the stack when
+            // their count is odd. The plan runs whole, as it is: copies of
+            // its parts would cost a short call a tenth of its time.
             double* own = stack + used;
-            if (plan.count >= 2) {
-                const double* in =
-                    k.run_mixed(passes(plan, 0, plan.count - 1, m), stack, x, spectrum, frequency);
-                k.run_mixed(passes(plan, plan.count - 1, 1, m), stack, in, own, own);
-            } else {
-                k.run_mixed(plan, stack, x, own, own);
-            }
+            const bool odd = plan.count % 2 == 1 || plan.count == 0;
+            k.run_mixed(plan, stack, x, odd ? own : spectrum, odd ? spectrum : own);
             k.write_packed_bins(reinterpret_cast<const Complex*>(own),
                                 reinterpret_cast<const Complex*>(roots), nos, rate, kind, spectrum,
                                 frequency);
