@@ -58,7 +58,30 @@ struct Stage {
     // Short powers of two: the constant circle of l radix roots (fixed_roots),
     // where W_{l radix}^(q k) is at q k; null otherwise.
     const double* fixed;
+    // Passes that would otherwise make W^(q k) by products of W^k: with
+    // F = 2^power_shift (0: none), k = F i + f and e = ceil(l / F), a block
+    // of power_block doubles for each q = 1 .. radix - 1 from powers on:
+    // fine W^(q f) = (a, b), f < F, as F pairs (a, a) and then F pairs
+    // (-b, b); then coarse W^(q F i) = (c, d), i < e, each as four pairs
+    // (c, c) and four pairs (-d, d), a whole vector of each. A pass
+    // multiplies its inputs by the two correctly rounded roots in turn.
+    std::uint32_t power_shift;
+    std::size_t powers;
 };
+
+// Entries of a pass's coarse tables of powers (Stage::powers).
+constexpr std::size_t power_rows(const Stage& st) {
+    return (st.l + (std::size_t{1} << st.power_shift) - 1) >> st.power_shift;
+}
+
+// Doubles of the tables of powers of one q: whole cache lines of 64 bytes,
+// an odd number of them, so that the blocks of successive q, read at the
+// same offsets, fall in different sets of the cache; at a power of two
+// apart they would share a set with each other and with the pass's streams.
+constexpr std::size_t power_block(const Stage& st) {
+    const std::size_t lines = ((std::size_t{1} << st.power_shift) + 4 * power_rows(st) + 1) / 2;
+    return 8 * (lines | 1);
+}
 
 // Passes of a length below 2^32: 3^20 < 2^32 needs the most, 20. Every length
 // planned is below that: at most 2^31 samples, padded to under 1.6 times that.

@@ -20,6 +20,29 @@ namespace {
 // Odd radices above 7 read their roots from the twiddle table.
 bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 
+// Whether a later pass of radix r with l columns, in a transform of n
+// points, takes tables of powers (Stage::powers): the radices whose passes
+// would otherwise make W^(q k) by products of W^k, three to six deep, which
+// passes W^k's rounding on q-fold. Only passes of several groups past
+// 2^16 points, which make each column's twiddles afresh for every group
+// (kColumnOrderMax, kernels/radix_passes.h): below, the columns' twiddles
+// serve all groups and come from the table already; and a pass of one
+// group, the last, keeps the products, where the tables' loads cost more
+// than the chain's arithmetic (a whole transform of 65536 samples 1.06
+// times the time, 100000 1.20).
+bool takes_powers(std::size_t r, std::size_t l, std::size_t n) {
+    constexpr std::size_t kColumnOrderMax = std::size_t{1} << 16;
+    return l > 1 && n > kColumnOrderMax && l * r < n && r > 2 && (r <= 10 || r == 14);
+}
+
+// log2 of the fine tables' length: the smallest power of two, at least 4
+// (the widest vector's complex values), whose square is at least l.
+std::uint32_t power_shift(std::size_t l) {
+    std::uint32_t shift = 2;
+    while ((std::size_t{1} << (2 * shift)) < l) ++shift;
+    return shift;
+}
+
 }  // namespace
 
 namespace {
@@ -210,8 +233,9 @@ namespace {
 std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int end,
                     std::size_t offset) {
     // fine divides every later l; it must be even, a whole number of vectors.
-    std::size_t l = 1, fine = 1;
+    std::size_t l = 1, fine = 1, n = 1;
     for (int i = begin; i < end && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
+    for (int i = begin; i < end; ++i) n *= radix[i];
     for (int i = begin; i < end; ++i) {
         Stage& st = plan.stage[i];
         st.radix = radix[i];
@@ -219,10 +243,13 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
         st.tw = offset;
         st.fine = 0;
         st.coarse = 0;
+        st.power_shift = 0;
+        st.powers = 0;
         // The passes of a short even length read every twiddle, correctly
         // rounded, from the constant circle.
         const std::size_t big = l * radix[i];
         st.fixed = l > 1 ? fixed_roots(big) : nullptr;
+        const bool powers = st.fixed == nullptr && takes_powers(st.radix, l, n);
         if (st.fixed != nullptr) {
             // nothing to lay out
         } else if (generic_circle(st.radix, l)) {
@@ -234,6 +261,11 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
             offset = align8(offset + 2 * (l / fine));
         } else if (l > 1) {
             offset = align8(offset + 2 * l);
+        }
+        if (powers) {
+            st.power_shift = power_shift(l);
+            st.powers = offset;
+            offset = align8(offset + (st.radix - 1) * power_block(st));
         }
         st.roots = offset;
         if (has_roots(st.radix)) offset = align8(offset + 2 * st.radix);
@@ -336,6 +368,30 @@ void strided_copy(const double* from, std::size_t n, std::size_t step, std::size
     }
 }
 
+// W_n^t for any t < n from the quarter circle from[j] = W_n^j, j <= n/4
+// (n even): W^t = -W^(t - n/2) past the half, and W^j = -conj W^(n/2 - j)
+// past the quarter, both exact.
+Complex circle_root(const double* from, std::size_t n, std::size_t t) {
+    const std::size_t half = n / 2;
+    const bool negate = t >= half;
+    if (negate) t -= half;
+    Complex w = 2 * t <= half ? Complex{from[2 * t], from[2 * t + 1]}
+                              : Complex{-from[2 * (half - t)], from[2 * (half - t) + 1]};
+    if (negate) w = {-w.re, -w.im};
+    return w;
+}
+
+// to[i] = W_n^((stride i) mod n), i < count, from the quarter circle from.
+void circle_roots(const double* from, std::size_t n, std::size_t stride, std::size_t count,
+                  Complex* to) {
+    stride %= n;
+    for (std::size_t i = 0, t = 0; i < count; ++i) {
+        to[i] = circle_root(from, n, t);
+        t += stride;
+        if (t >= n) t -= n;
+    }
+}
+
 }  // namespace
 
 void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const double* base,
@@ -382,6 +438,40 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
                 strided_copy(base, base_n, step, l, tw + st.tw);
             } else {
                 k.unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));
+            }
+        }
+        if (st.power_shift != 0) {
+            const std::size_t f = std::size_t{1} << st.power_shift, rows = power_rows(st);
+            for (std::size_t q = 1; q < r; ++q) {
+                double* fine = tw + st.powers + (q - 1) * power_block(st);
+                double* coarse = fine + 4 * f;
+                Complex* at = reinterpret_cast<Complex*>(fine);
+                Complex* co = reinterpret_cast<Complex*>(coarse);
+                // W_big^t = W_base_n^(t step), from the base's quarter circle
+                // where it has one, else computed.
+                if (copy) {
+                    circle_roots(base, base_n, q * step, f, at);
+                    circle_roots(base, base_n, q * f * step, rows, co);
+                } else {
+                    k.strided_roots(big, 0, q, f, at);
+                    k.strided_roots(big, 0, q * f, rows, co);
+                }
+                // Split in place: each root is read before its places are
+                // written, the coarse ones from the last.
+                for (std::size_t t = 0; t < f; ++t) {
+                    const double a = fine[2 * t], b = fine[2 * t + 1];
+                    fine[2 * t] = fine[2 * t + 1] = a;
+                    fine[2 * (f + t)] = -b;
+                    fine[2 * (f + t) + 1] = b;
+                }
+                for (std::size_t t = rows; t-- > 0;) {
+                    const double c = coarse[2 * t], d = coarse[2 * t + 1];
+                    for (std::size_t e = 0; e < 8; e += 2) {
+                        coarse[16 * t + e] = coarse[16 * t + e + 1] = c;
+                        coarse[16 * t + 8 + e] = -d;
+                        coarse[16 * t + 8 + e + 1] = d;
+                    }
+                }
             }
         }
         if (has_roots(r)) {

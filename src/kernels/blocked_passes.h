@@ -142,9 +142,20 @@ TARVEX_KERNEL void shared_twiddles(const Stage& st, const double* tw, std::size_
         }
         return;
     }
+    using N1 = typename OneComplex<S>::type;
+    if (st.power_shift != 0) {
+        // From the tables of powers, one product each.
+        double w[2 * R];
+        power_roots<R>(st, tw, u, w);
+        for (std::size_t q = 1; q < static_cast<std::size_t>(R); ++q) {
+            const typename S::V b = S::broadcast_complex(w + 2 * q);
+            wr[q] = S::dup_re(b);
+            wi[q] = S::dup_im_signed(b);
+        }
+        return;
+    }
     if (st.fine == 0)
         return column_twiddles<S, R>(S::broadcast_complex(tw + st.tw + 2 * u), wr, wi);
-    using N1 = typename OneComplex<S>::type;
     double w[2];
     N1::store(w, N1::cmul(N1::load(tw + st.tw + 2 * (u % st.fine)),
                           N1::load(tw + st.coarse + 2 * (u / st.fine))));
