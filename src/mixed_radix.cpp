@@ -30,9 +30,12 @@ bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 // group, the last, keeps the products, where the tables' loads cost more
 // than the chain's arithmetic (a whole transform of 65536 samples 1.06
 // times the time, 100000 1.20).
-bool takes_powers(std::size_t r, std::size_t l, std::size_t n) {
+// The phases of a blocked plan (phase) take them in every such pass: their
+// row passes make each column's twiddles once for a block's rows, where
+// one product costs as little as the chain.
+bool takes_powers(std::size_t r, std::size_t l, std::size_t n, bool phase) {
     constexpr std::size_t kColumnOrderMax = std::size_t{1} << 16;
-    return l > 1 && n > kColumnOrderMax && l * r < n && r > 2 && (r <= 10 || r == 14);
+    return l > 1 && r > 2 && (r <= 10 || r == 14) && (phase || (n > kColumnOrderMax && l * r < n));
 }
 
 // log2 of the fine tables' length: the smallest power of two, at least 4
@@ -230,8 +233,9 @@ namespace {
 
 // Lays out the passes radix[begin .. end - 1] as a transform of their
 // product, their twiddles from offset on; returns the end of the table.
+// phase: the passes are one phase of a blocked plan.
 std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int end,
-                    std::size_t offset) {
+                    std::size_t offset, bool phase = false) {
     // fine divides every later l; it must be even, a whole number of vectors.
     std::size_t l = 1, fine = 1, n = 1;
     for (int i = begin; i < end && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
@@ -249,7 +253,7 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
         // rounded, from the constant circle.
         const std::size_t big = l * radix[i];
         st.fixed = l > 1 ? fixed_roots(big) : nullptr;
-        const bool powers = st.fixed == nullptr && takes_powers(st.radix, l, n);
+        const bool powers = st.fixed == nullptr && takes_powers(st.radix, l, n, phase);
         if (st.fixed != nullptr) {
             // nothing to lay out
         } else if (generic_circle(st.radix, l)) {
@@ -322,8 +326,8 @@ void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan, bool blocked) 
         plan.tw_doubles = lay_out(plan, radix, 0, plan.count, 0);
         return;
     }
-    std::size_t offset = lay_out(plan, radix, 0, split, 0);
-    offset = lay_out(plan, radix, split, plan.count, offset);
+    std::size_t offset = lay_out(plan, radix, 0, split, 0, true);
+    offset = lay_out(plan, radix, split, plan.count, offset, true);
     plan.split = split;
     plan.n1 = n1;
     plan.cols = static_cast<std::uint32_t>(cols);
