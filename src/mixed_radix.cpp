@@ -20,22 +20,18 @@ namespace {
 // Odd radices above 7 read their roots from the twiddle table.
 bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 
-// Whether a later pass of radix r with l columns, in a transform of n
-// points, takes tables of powers (Stage::powers): the radices whose passes
-// would otherwise make W^(q k) by products of W^k, three to six deep, which
-// passes W^k's rounding on q-fold. Only passes of several groups past
-// 2^16 points, which make each column's twiddles afresh for every group
-// (kColumnOrderMax, kernels/radix_passes.h): below, the columns' twiddles
-// serve all groups and come from the table already; and a pass of one
-// group, the last, keeps the products, where the tables' loads cost more
-// than the chain's arithmetic (a whole transform of 65536 samples 1.06
-// times the time, 100000 1.20).
-// The phases of a blocked plan (phase) take them in every such pass: their
-// row passes make each column's twiddles once for a block's rows, where
-// one product costs as little as the chain.
-bool takes_powers(std::size_t r, std::size_t l, std::size_t n, bool phase) {
-    constexpr std::size_t kColumnOrderMax = std::size_t{1} << 16;
-    return l > 1 && r > 2 && (r <= 10 || r == 14) && (phase || (n > kColumnOrderMax && l * r < n));
+// Whether a later pass of radix r with l columns takes tables of powers
+// (Stage::powers): the radices whose passes would otherwise make W^(q k) by
+// products of W^k, up to six deep, which passes W^k's rounding on q-fold;
+// in the row phase of a blocked plan (rows), whose passes make each
+// column's twiddles once for a block's rows, where one product costs as
+// little as the chain. Elsewhere a pass makes them afresh for every group,
+// or once for a column of one group, and the tables' loads cost more than
+// the chain's arithmetic (Zen 5, AVX-512: 1000000 samples 1.12 times the
+// time, 524287 1.03 to 1.11, 65536 1.06, 100000 1.20, 1000003 1.03 with
+// the column phase too), so those keep the products.
+bool takes_powers(std::size_t r, std::size_t l, bool rows) {
+    return rows && l > 1 && r > 2 && (r <= 10 || r == 14);
 }
 
 // log2 of the fine tables' length: the smallest power of two, at least 4
@@ -233,13 +229,12 @@ namespace {
 
 // Lays out the passes radix[begin .. end - 1] as a transform of their
 // product, their twiddles from offset on; returns the end of the table.
-// phase: the passes are one phase of a blocked plan.
+// rows: the passes are the row phase of a blocked plan.
 std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int end,
-                    std::size_t offset, bool phase = false) {
+                    std::size_t offset, bool rows = false) {
     // fine divides every later l; it must be even, a whole number of vectors.
-    std::size_t l = 1, fine = 1, n = 1;
+    std::size_t l = 1, fine = 1;
     for (int i = begin; i < end && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
-    for (int i = begin; i < end; ++i) n *= radix[i];
     for (int i = begin; i < end; ++i) {
         Stage& st = plan.stage[i];
         st.radix = radix[i];
@@ -253,7 +248,7 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
         // rounded, from the constant circle.
         const std::size_t big = l * radix[i];
         st.fixed = l > 1 ? fixed_roots(big) : nullptr;
-        const bool powers = st.fixed == nullptr && takes_powers(st.radix, l, n, phase);
+        const bool powers = st.fixed == nullptr && takes_powers(st.radix, l, rows);
         if (st.fixed != nullptr) {
             // nothing to lay out
         } else if (generic_circle(st.radix, l)) {
@@ -326,7 +321,7 @@ void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan, bool blocked) 
         plan.tw_doubles = lay_out(plan, radix, 0, plan.count, 0);
         return;
     }
-    std::size_t offset = lay_out(plan, radix, 0, split, 0, true);
+    std::size_t offset = lay_out(plan, radix, 0, split, 0);
     offset = lay_out(plan, radix, split, plan.count, offset, true);
     plan.split = split;
     plan.n1 = n1;
@@ -396,6 +391,27 @@ void circle_roots(const double* from, std::size_t n, std::size_t stride, std::si
     }
 }
 
+// W_big^t for any t, big = r l with r 4 or 8, from the pass's own table
+// table[c] = W_big^c, c < l: a quarter turn is -i, and past l an eighth of
+// the circle reflects, W^(big/4 - d) = -i conj W^d; all exact.
+Complex table_root(const double* table, std::size_t r, std::size_t l, std::size_t t) {
+    const std::size_t quarter = r / 4 * l;
+    t %= r * l;
+    std::size_t a = t / quarter;
+    const std::size_t c = t % quarter;
+    Complex w;
+    if (c < l) {
+        w = {table[2 * c], table[2 * c + 1]};
+    } else {
+        const std::size_t d = quarter - c;  // 0 < d <= l
+        const Complex v = d < l ? Complex{table[2 * d], table[2 * d + 1]}
+                                : Complex{0.70710678118654752440, -0.70710678118654752440};
+        w = {-v.im, -v.re};  // -i conj v
+    }
+    for (; a > 0; --a) w = {w.im, -w.re};  // times -i
+    return w;
+}
+
 }  // namespace
 
 void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const double* base,
@@ -456,6 +472,11 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
                 if (copy) {
                     circle_roots(base, base_n, q * step, f, at);
                     circle_roots(base, base_n, q * f * step, rows, co);
+                } else if ((r == 4 || r == 8) && st.fine == 0) {
+                    const double* table = tw + st.tw;
+                    for (std::size_t t = 0; t < f; ++t) at[t] = table_root(table, r, l, q * t);
+                    for (std::size_t t = 0; t < rows; ++t)
+                        co[t] = table_root(table, r, l, q * f * t);
                 } else {
                     k.strided_roots(big, 0, q, f, at);
                     k.strided_roots(big, 0, q * f, rows, co);

@@ -123,8 +123,8 @@ TEST_P(LongAccuracyHeld, AmplitudeErrorWithinTwiceTodays) {
 
 // clang-format off
 const Case kLongCases[] = {
-    {std::size_t{1} << 20, "a power of two, passes of several groups", 2.7, 3.3},
-    {1000000, "radices 10, 5 and 4, passes of several groups", 3.7, 3.4},
+    {std::size_t{1} << 20, "a power of two, radix 8 and 4", 2.9, 3.4},
+    {1000000, "radices 10 and 5", 4.2, 3.7},
 };
 // clang-format on
 
