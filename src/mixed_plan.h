@@ -61,10 +61,8 @@ struct Stage {
     // Passes that would otherwise make W^(q k) by products of W^k: with
     // F = 2^power_shift (0: none), k = F i + f and e = ceil(l / F), a block
     // of power_block doubles for each q = 1 .. radix - 1 from powers on:
-    // fine W^(q f) = (a, b), f < F, as F pairs (a, a) and then F pairs
-    // (-b, b); then coarse W^(q F i) = (c, d), i < e, each as four pairs
-    // (c, c) and four pairs (-d, d), a whole vector of each. A pass
-    // multiplies its inputs by the two correctly rounded roots in turn.
+    // fine W^(q f), f < F, then coarse W^(q F i), i < e. Each twiddle is one
+    // product of two correctly rounded roots.
     std::uint32_t power_shift;
     std::size_t powers;
 };
@@ -74,13 +72,9 @@ constexpr std::size_t power_rows(const Stage& st) {
     return (st.l + (std::size_t{1} << st.power_shift) - 1) >> st.power_shift;
 }
 
-// Doubles of the tables of powers of one q: whole cache lines of 64 bytes,
-// an odd number of them, so that the blocks of successive q, read at the
-// same offsets, fall in different sets of the cache; at a power of two
-// apart they would share a set with each other and with the pass's streams.
+// Doubles of the tables of powers of one q.
 constexpr std::size_t power_block(const Stage& st) {
-    const std::size_t lines = ((std::size_t{1} << st.power_shift) + 4 * power_rows(st) + 1) / 2;
-    return 8 * (lines | 1);
+    return 2 * ((std::size_t{1} << st.power_shift) + power_rows(st));
 }
 
 // Passes of a length below 2^32: 3^20 < 2^32 needs the most, 20. Every length

@@ -34,8 +34,8 @@ bool takes_powers(std::size_t r, std::size_t l, bool rows) {
     return rows && l > 1 && r > 2 && (r <= 10 || r == 14);
 }
 
-// log2 of the fine tables' length: the smallest power of two, at least 4
-// (the widest vector's complex values), whose square is at least l.
+// log2 of the fine tables' length: the smallest power of two, at least 4,
+// whose square is at least l, so that both tables are about sqrt(l) long.
 std::uint32_t power_shift(std::size_t l) {
     std::uint32_t shift = 2;
     while ((std::size_t{1} << (2 * shift)) < l) ++shift;
@@ -464,7 +464,7 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
             const std::size_t f = std::size_t{1} << st.power_shift, rows = power_rows(st);
             for (std::size_t q = 1; q < r; ++q) {
                 double* fine = tw + st.powers + (q - 1) * power_block(st);
-                double* coarse = fine + 4 * f;
+                double* coarse = fine + 2 * f;
                 Complex* at = reinterpret_cast<Complex*>(fine);
                 Complex* co = reinterpret_cast<Complex*>(coarse);
                 // W_big^t = W_base_n^(t step), from the base's quarter circle
@@ -480,22 +480,6 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
                 } else {
                     k.strided_roots(big, 0, q, f, at);
                     k.strided_roots(big, 0, q * f, rows, co);
-                }
-                // Split in place: each root is read before its places are
-                // written, the coarse ones from the last.
-                for (std::size_t t = 0; t < f; ++t) {
-                    const double a = fine[2 * t], b = fine[2 * t + 1];
-                    fine[2 * t] = fine[2 * t + 1] = a;
-                    fine[2 * (f + t)] = -b;
-                    fine[2 * (f + t) + 1] = b;
-                }
-                for (std::size_t t = rows; t-- > 0;) {
-                    const double c = coarse[2 * t], d = coarse[2 * t + 1];
-                    for (std::size_t e = 0; e < 8; e += 2) {
-                        coarse[16 * t + e] = coarse[16 * t + e + 1] = c;
-                        coarse[16 * t + 8 + e] = -d;
-                        coarse[16 * t + 8 + e + 1] = d;
-                    }
                 }
             }
         }

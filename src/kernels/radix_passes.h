@@ -232,70 +232,6 @@ TARVEX_KERNEL bool table_pays(std::size_t groups, std::size_t l = 0, std::size_t
     return long_chain || groups >= kTableGroupsMin;
 }
 
-// A later pass at columns k .. k + T::complexes - 1 of group j with the
-// tables of powers (Stage::powers): W^(q k) = fine_q[k % F] coarse_q[k / F],
-// one product of two correctly rounded roots, made in the split form that
-// column_twiddles gives from the tables' split values, in as many
-// operations as a product of its chain (and four loads). F is a multiple of
-// T::complexes and so is k: the columns share one coarse value.
-template <class T, int R>
-TARVEX_KERNEL void butterfly_powers(const double* in, double* out, std::size_t k, std::size_t j,
-                                    std::size_t l, std::size_t s, const Stage& st, const double* tw,
-                                    const double* roots) {
-    using V = typename T::V;
-    constexpr std::size_t r = R;
-    const std::size_t f = std::size_t{1} << st.power_shift, block = power_block(st);
-    const double* fine = tw + st.powers + 2 * (k & (f - 1));
-    const double* coarse = tw + st.powers + 4 * f + 16 * (k >> st.power_shift);
-    V x[R];
-    const double* src = in + 2 * (k + l * j);
-    x[0] = T::load(src);
-    V wr[R], wi[R];
-    for (std::size_t q = 1; q < r; ++q, fine += block, coarse += block) {
-        const V fr = T::load(fine), fi = T::load(fine + 2 * f);
-        const V cr = T::load(coarse), ci = T::load(coarse + 8);
-        wr[q] = T::mul_sub(fr, cr, T::mul(fi, ci));
-        wi[q] = T::mul_add(fr, ci, T::mul(fi, cr));
-    }
-    for (std::size_t q = 1; q < r; ++q) {
-        src = next_stream(src, 2 * s);
-        const V v = T::load(src);
-        x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
-    }
-    dft<T, R>(x, roots);
-    double* dst = out + 2 * (k + l * r * j);
-    for (std::size_t p = 0; p < r; ++p, dst = next_stream(dst, 2 * l)) T::store(dst, x[p]);
-}
-
-// W^(q u), q < R, of column u from the tables of powers, as one complex
-// number each: fine_q[u % F] coarse_q[u / F].
-template <int R>
-TARVEX_KERNEL void power_roots(const Stage& st, const double* tw, std::size_t u, double* w) {
-    const std::size_t f = std::size_t{1} << st.power_shift, block = power_block(st);
-    const double* fine = tw + st.powers + 2 * (u & (f - 1));
-    const double* coarse = tw + st.powers + 4 * f + 16 * (u >> st.power_shift);
-    for (std::size_t q = 1; q < static_cast<std::size_t>(R); ++q, fine += block, coarse += block) {
-        const double a = fine[0], b = fine[2 * f + 1], c = coarse[0], d = coarse[9];
-        w[2 * q] = a * c - b * d;
-        w[2 * q + 1] = a * d + b * c;
-    }
-}
-
-// Columns k .. l - 1 of groups j0 .. j1 - 1 of a later pass with tables of
-// powers: S::complexes at a time, the rest on the narrower layers.
-template <class S, int R>
-TARVEX_KERNEL void columns_powers(const Stage& st, const double* tw, const double* in, double* out,
-                                  std::size_t k, std::size_t j0, std::size_t j1, std::size_t s,
-                                  const double* roots) {
-    const std::size_t l = st.l;
-    for (; k + S::complexes <= l; k += S::complexes)
-        for (std::size_t j = j0; j < j1; ++j)
-            butterfly_powers<S, R>(in, out, k, j, l, s, st, tw, roots);
-    if constexpr (S::complexes > 1) {
-        if (k < l) columns_powers<typename S::Narrow, R>(st, tw, in, out, k, j0, j1, s, roots);
-    }
-}
-
 // Columns k .. k + S::complexes - 1 of groups j0 .. j1 - 1 of a later pass,
 // with their twiddles from tw[c] = W^c, c < l (table_twiddles).
 template <class T, int R>
@@ -422,13 +358,6 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     }
     if (n <= kL1Points || (m >= 2 && m <= kColumnGroupsMax && n <= kColumnOrderMax)) {
         columns<S, R>(in, out, 0, 0, m, l, s, t, roots);
-        return;
-    }
-    // Where each group would make its twiddles as products of W^k afresh,
-    // a pass with tables of powers takes them from there.
-    if (st.power_shift != 0 && m > 1) {
-        for (std::size_t j = 0; j < m; ++j)
-            columns_powers<S, R>(st, tw, in, out, 0, j, j + 1, s, roots);
         return;
     }
     if (st.fine != 0) {
