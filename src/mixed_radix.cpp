@@ -386,8 +386,7 @@ void circle_roots(const double* from, std::size_t n, std::size_t stride, std::si
     stride %= n;
     for (std::size_t i = 0, t = 0; i < count; ++i) {
         to[i] = circle_root(from, n, t);
-        t += stride;
-        if (t >= n) t -= n;
+        t = t >= n - stride ? t - (n - stride) : t + stride;  // t + stride could overflow
     }
 }
 

@@ -263,8 +263,7 @@ struct RootKernel {
         for (std::size_t j = 0; j < count; j += W) {
             for (std::size_t e = 0; e < W; ++e) {
                 index[e] = static_cast<double>(t);
-                t += step;
-                if (t >= n) t -= n;
+                t = t >= n - step ? t - (n - step) : t + step;  // t + step could overflow
             }
             direct_rounded<false>(S::load(index), count - j < W ? count - j : W, nv, inv, w + j);
         }
