@@ -64,6 +64,11 @@ struct Kernels {
     // so the error does not grow with n or k.
     void (*unit_roots)(std::size_t n, std::size_t count, Complex* w);
 
+    // w[i] = e^(-2 pi i t / n) for t = (start + stride i) mod n, i < count,
+    // each computed directly, as correctly rounded as unit_roots's.
+    void (*strided_roots)(std::size_t n, std::size_t start, std::size_t stride, std::size_t count,
+                          Complex* w);
+
     // The spectrum step of Rader's real correlation: yz and rz hold the
     // length-m/2 transforms of y and r taken in pairs (y[2j] + i y[2j+1]);
     // w[k] = W_m^k for k <= m/4. Writes to out (m/2 complex values, apart

@@ -58,7 +58,24 @@ struct Stage {
     // Short powers of two: the constant circle of l radix roots (fixed_roots),
     // where W_{l radix}^(q k) is at q k; null otherwise.
     const double* fixed;
+    // Passes that would otherwise make W^(q k) by products of W^k: with
+    // F = 2^power_shift (0: none), k = F i + f and e = ceil(l / F), a block
+    // of power_block doubles for each q = 1 .. radix - 1 from powers on:
+    // fine W^(q f), f < F, then coarse W^(q F i), i < e. Each twiddle is one
+    // product of two correctly rounded roots.
+    std::uint32_t power_shift;
+    std::size_t powers;
 };
+
+// Entries of a pass's coarse tables of powers (Stage::powers).
+constexpr std::size_t power_rows(const Stage& st) {
+    return (st.l + (std::size_t{1} << st.power_shift) - 1) >> st.power_shift;
+}
+
+// Doubles of the tables of powers of one q.
+constexpr std::size_t power_block(const Stage& st) {
+    return 2 * ((std::size_t{1} << st.power_shift) + power_rows(st));
+}
 
 // Passes of a length below 2^32: 3^20 < 2^32 needs the most, 20. Every length
 // planned is below that: at most 2^31 samples, padded to under 1.6 times that.

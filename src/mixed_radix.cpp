@@ -20,6 +20,28 @@ namespace {
 // Odd radices above 7 read their roots from the twiddle table.
 bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 
+// Whether a later pass of radix r with l columns takes tables of powers
+// (Stage::powers): the radices whose passes would otherwise make W^(q k) by
+// products of W^k, up to six deep, which passes W^k's rounding on q-fold;
+// in the row phase of a blocked plan (rows), whose passes make each
+// column's twiddles once for a block's rows, where one product costs as
+// little as the chain. Elsewhere a pass makes them afresh for every group,
+// or once for a column of one group, and the tables' loads cost more than
+// the chain's arithmetic (Zen 5, AVX-512: 1000000 samples 1.12 times the
+// time, 524287 1.03 to 1.11, 65536 1.06, 100000 1.20, 1000003 1.03 with
+// the column phase too), so those keep the products.
+bool takes_powers(std::size_t r, std::size_t l, bool rows) {
+    return rows && l > 1 && r > 2 && (r <= 10 || r == 14);
+}
+
+// log2 of the fine tables' length: the smallest power of two, at least 4,
+// whose square is at least l, so that both tables are about sqrt(l) long.
+std::uint32_t power_shift(std::size_t l) {
+    std::uint32_t shift = 2;
+    while ((std::size_t{1} << (2 * shift)) < l) ++shift;
+    return shift;
+}
+
 }  // namespace
 
 namespace {
@@ -207,8 +229,9 @@ namespace {
 
 // Lays out the passes radix[begin .. end - 1] as a transform of their
 // product, their twiddles from offset on; returns the end of the table.
+// rows: the passes are the row phase of a blocked plan.
 std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int end,
-                    std::size_t offset) {
+                    std::size_t offset, bool rows = false) {
     // fine divides every later l; it must be even, a whole number of vectors.
     std::size_t l = 1, fine = 1;
     for (int i = begin; i < end && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
@@ -219,10 +242,13 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
         st.tw = offset;
         st.fine = 0;
         st.coarse = 0;
+        st.power_shift = 0;
+        st.powers = 0;
         // The passes of a short even length read every twiddle, correctly
         // rounded, from the constant circle.
         const std::size_t big = l * radix[i];
         st.fixed = l > 1 ? fixed_roots(big) : nullptr;
+        const bool powers = st.fixed == nullptr && takes_powers(st.radix, l, rows);
         if (st.fixed != nullptr) {
             // nothing to lay out
         } else if (generic_circle(st.radix, l)) {
@@ -234,6 +260,11 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
             offset = align8(offset + 2 * (l / fine));
         } else if (l > 1) {
             offset = align8(offset + 2 * l);
+        }
+        if (powers) {
+            st.power_shift = power_shift(l);
+            st.powers = offset;
+            offset = align8(offset + (st.radix - 1) * power_block(st));
         }
         st.roots = offset;
         if (has_roots(st.radix)) offset = align8(offset + 2 * st.radix);
@@ -291,7 +322,7 @@ void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan, bool blocked) 
         return;
     }
     std::size_t offset = lay_out(plan, radix, 0, split, 0);
-    offset = lay_out(plan, radix, split, plan.count, offset);
+    offset = lay_out(plan, radix, split, plan.count, offset, true);
     plan.split = split;
     plan.n1 = n1;
     plan.cols = static_cast<std::uint32_t>(cols);
@@ -334,6 +365,50 @@ void strided_copy(const double* from, std::size_t n, std::size_t step, std::size
         to[2 * k] = -from[2 * (half - j)];
         to[2 * k + 1] = from[2 * (half - j) + 1];
     }
+}
+
+// W_n^t for any t < n from the quarter circle from[j] = W_n^j, j <= n/4
+// (n even): W^t = -W^(t - n/2) past the half, and W^j = -conj W^(n/2 - j)
+// past the quarter, both exact.
+Complex circle_root(const double* from, std::size_t n, std::size_t t) {
+    const std::size_t half = n / 2;
+    const bool negate = t >= half;
+    if (negate) t -= half;
+    Complex w = 2 * t <= half ? Complex{from[2 * t], from[2 * t + 1]}
+                              : Complex{-from[2 * (half - t)], from[2 * (half - t) + 1]};
+    if (negate) w = {-w.re, -w.im};
+    return w;
+}
+
+// to[i] = W_n^((stride i) mod n), i < count, from the quarter circle from.
+void circle_roots(const double* from, std::size_t n, std::size_t stride, std::size_t count,
+                  Complex* to) {
+    stride %= n;
+    for (std::size_t i = 0, t = 0; i < count; ++i) {
+        to[i] = circle_root(from, n, t);
+        t = t >= n - stride ? t - (n - stride) : t + stride;  // t + stride could overflow
+    }
+}
+
+// W_big^t for any t, big = r l with r 4 or 8, from the pass's own table
+// table[c] = W_big^c, c < l: a quarter turn is -i, and past l an eighth of
+// the circle reflects, W^(big/4 - d) = -i conj W^d; all exact.
+Complex table_root(const double* table, std::size_t r, std::size_t l, std::size_t t) {
+    const std::size_t quarter = r / 4 * l;
+    t %= r * l;
+    std::size_t a = t / quarter;
+    const std::size_t c = t % quarter;
+    Complex w;
+    if (c < l) {
+        w = {table[2 * c], table[2 * c + 1]};
+    } else {
+        const std::size_t d = quarter - c;  // 0 < d <= l
+        const Complex v = d < l ? Complex{table[2 * d], table[2 * d + 1]}
+                                : Complex{0.70710678118654752440, -0.70710678118654752440};
+        w = {-v.im, -v.re};  // -i conj v
+    }
+    for (; a > 0; --a) w = {w.im, -w.re};  // times -i
+    return w;
 }
 
 }  // namespace
@@ -386,6 +461,29 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
                 strided_copy(base, base_n, step, l, tw + st.tw);
             } else {
                 k.unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));
+            }
+        }
+        if (st.power_shift != 0) {
+            const std::size_t f = std::size_t{1} << st.power_shift, rows = power_rows(st);
+            for (std::size_t q = 1; q < r; ++q) {
+                double* fine = tw + st.powers + (q - 1) * power_block(st);
+                double* coarse = fine + 2 * f;
+                Complex* at = reinterpret_cast<Complex*>(fine);
+                Complex* co = reinterpret_cast<Complex*>(coarse);
+                // W_big^t = W_base_n^(t step), from the base's quarter circle
+                // where it has one, else computed.
+                if (copy) {
+                    circle_roots(base, base_n, q * step, f, at);
+                    circle_roots(base, base_n, q * f * step, rows, co);
+                } else if ((r == 4 || r == 8) && st.fine == 0) {
+                    const double* table = tw + st.tw;
+                    for (std::size_t t = 0; t < f; ++t) at[t] = table_root(table, r, l, q * t);
+                    for (std::size_t t = 0; t < rows; ++t)
+                        co[t] = table_root(table, r, l, q * f * t);
+                } else {
+                    k.strided_roots(big, 0, q, f, at);
+                    k.strided_roots(big, 0, q * f, rows, co);
+                }
             }
         }
         if (has_roots(r)) {

@@ -258,6 +258,7 @@ MixedPlan last_pass(const MixedPlan& plan) {
     st.tw -= from;
     st.coarse = st.coarse >= from ? st.coarse - from : 0;
     st.roots -= from;
+    st.powers = st.powers >= from ? st.powers - from : 0;
     last.n = plan.n;
     last.count = 1;
     last.stage[0] = st;
@@ -388,10 +389,13 @@ bool packed_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
     const MixedPlan lead = leading_passes(plan), last = last_pass(plan);
     const std::size_t buffer = align8(2 * lead.n);
     const std::size_t work = std::max(buffer + lead.tw_doubles, last.tw_doubles);
-    const bool fits = work <= (table != 0 ? m - 2 : n);
+    // The tables start on a cache line, so that the passes' vector loads of
+    // them never straddle two; spectrum is only as aligned as the caller's.
+    const std::size_t skip = line_skip(spectrum);
+    const bool fits = skip + work <= (table != 0 ? m - 2 : n);
     const HeapBlock heap(fits ? 0 : work);
     if (!fits && heap.get() == nullptr) return false;
-    double* base = fits ? spectrum : heap.get();
+    double* base = fits ? spectrum + skip : heap.get();
     if (roots == nullptr) {
         double* own = spectrum + (m - 2);
         unpack_roots(k, n, own);

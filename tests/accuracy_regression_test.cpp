@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <limits>
 #include <vector>
 
 #include "spectrum_support.h"
@@ -67,6 +69,66 @@ const Case kCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, AccuracyHeld, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return length_name(p.param.n); });
+
+// The DFT of x[first + stride t], t < m (m's prime factors small), into
+// out[0 .. m - 1], in long double, by decimation in time; w[t] = W_n^t and
+// m divides n.
+void reference_fft(const std::vector<double>& x, std::size_t first, std::size_t stride,
+                   std::size_t m, const std::vector<std::complex<long double>>& w,
+                   std::complex<long double>* out) {
+    if (m == 1) {
+        out[0] = x[first];
+        return;
+    }
+    std::size_t p = 2;
+    while (m % p != 0) ++p;
+    const std::size_t part = m / p, n = w.size(), step = n / m;
+    std::vector<std::complex<long double>> parts(m);
+    for (std::size_t r = 0; r < p; ++r)
+        reference_fft(x, first + r * stride, stride * p, part, w, parts.data() + r * part);
+    for (std::size_t k = 0; k < m; ++k) {
+        std::complex<long double> sum = 0;
+        for (std::size_t r = 0; r < p; ++r) sum += parts[r * part + k % part] * w[r * k % m * step];
+        out[k] = sum;
+    }
+}
+
+// Long smooth lengths, whose passes run group by group past the second-level
+// cache, against a long-double transform by decimation (the direct sum would
+// take hours); bounds as above.
+class LongAccuracyHeld : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LongAccuracyHeld, AmplitudeErrorWithinTwiceTodays) {
+    TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
+    if (std::numeric_limits<long double>::digits != 64)
+        GTEST_SKIP() << "long double is not the x87 format: the reference would take minutes";
+    const Case c = GetParam();
+    const std::vector<std::complex<long double>> w = roots_of_unity(1, c.n);
+    std::vector<std::complex<long double>> X(c.n);
+    std::vector<double> x = random_signal(c.n, 7919 * c.n + 1);
+    for (const bool offset : {false, true}) {
+        if (offset)
+            for (double& v : x) v += 1.0;
+        reference_fft(x, 0, 1, c.n, w, X.data());
+        const Result got = compute(x, kAmplitude);
+        ASSERT_EQ(got.bins, static_cast<std::int32_t>(c.n));
+        const long double error = relative_error(got.spectrum, amplitudes(X)) / 0x1p-52L;
+        const double bound = offset ? c.offset : c.zero_mean;
+        EXPECT_TRUE(error <= bound)
+            << c.path << " n=" << c.n << (offset ? ": offset" : ": zero-mean") << " error "
+            << static_cast<double>(error) << " x 2^-52, bound " << bound;
+    }
+}
+
+// clang-format off
+const Case kLongCases[] = {
+    {std::size_t{1} << 20, "a power of two, radix 8 and 4", 2.9, 3.4},
+    {1000000, "radices 10 and 5", 4.2, 3.7},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, LongAccuracyHeld, ::testing::ValuesIn(kLongCases),
                          [](const auto& p) { return length_name(p.param.n); });
 
 }  // namespace

@@ -128,9 +128,24 @@ void first_row_pass(const double* y, std::size_t n, std::size_t n1, std::size_t 
     }
 }
 
+// W^(q u), q < R, of column u from the tables of powers (Stage::powers),
+// one product each: fine_q[u % F] coarse_q[u / F], into w[2 q], w[2 q + 1].
+template <int R>
+TARVEX_KERNEL void power_roots(const Stage& st, const double* tw, std::size_t u, double* w) {
+    const std::size_t f = std::size_t{1} << st.power_shift, block = power_block(st);
+    const double* fine = tw + st.powers + 2 * (u & (f - 1));
+    const double* coarse = tw + st.powers + 2 * (f + (u >> st.power_shift));
+    for (std::size_t q = 1; q < static_cast<std::size_t>(R); ++q, fine += block, coarse += block) {
+        const double a = fine[0], b = fine[1], c = coarse[0], d = coarse[1];
+        w[2 * q] = a * c - b * d;
+        w[2 * q + 1] = a * d + b * c;
+    }
+}
+
 // The twiddles W^(q u), q < R, of column u of pass st (l > 1), for every
 // lane, split as column_twiddles splits them: read from the constant circle
-// where the pass has one, as the plain passes read them, else formed from W^u.
+// where the pass has one, as the plain passes read them, else made from its
+// tables of powers where it has them, one product each, else formed from W^u.
 template <class S, int R>
 TARVEX_KERNEL void shared_twiddles(const Stage& st, const double* tw, std::size_t u,
                                    typename S::V* wr, typename S::V* wi) {
@@ -142,9 +157,19 @@ TARVEX_KERNEL void shared_twiddles(const Stage& st, const double* tw, std::size_
         }
         return;
     }
+    using N1 = typename OneComplex<S>::type;
+    if (st.power_shift != 0) {
+        double w[2 * R];
+        power_roots<R>(st, tw, u, w);
+        for (std::size_t q = 1; q < static_cast<std::size_t>(R); ++q) {
+            const typename S::V b = S::broadcast_complex(w + 2 * q);
+            wr[q] = S::dup_re(b);
+            wi[q] = S::dup_im_signed(b);
+        }
+        return;
+    }
     if (st.fine == 0)
         return column_twiddles<S, R>(S::broadcast_complex(tw + st.tw + 2 * u), wr, wi);
-    using N1 = typename OneComplex<S>::type;
     double w[2];
     N1::store(w, N1::cmul(N1::load(tw + st.tw + 2 * (u % st.fine)),
                           N1::load(tw + st.coarse + 2 * (u / st.fine))));

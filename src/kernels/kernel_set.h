@@ -29,6 +29,7 @@ constexpr Kernels kernel_set(const char* name, const Costs& costs = kUncalibrate
         run_mixed<S>,
         conj_product<S>,
         RootKernel<S>::unit_roots,
+        RootKernel<S>::strided_roots,
         correlation_spectrum<S>,
         short_correlation<S>,
         generator_powers<S>,

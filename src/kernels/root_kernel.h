@@ -252,6 +252,23 @@ struct RootKernel {
         for (; k < m; ++k) w[k] = {w[k - q].im, -w[k - q].re};
     }
 
+    // Kernels::strided_roots: every root direct, W indices at a time.
+    static void strided_roots(std::size_t n, std::size_t start, std::size_t stride,
+                              std::size_t count, Complex* w) {
+        const V nv = S::set1(static_cast<double>(n));
+        const V inv = S::div(S::set1(1.0), nv);
+        const std::size_t step = stride % n;
+        std::size_t t = start % n;
+        alignas(64) double index[W];
+        for (std::size_t j = 0; j < count; j += W) {
+            for (std::size_t e = 0; e < W; ++e) {
+                index[e] = static_cast<double>(t);
+                t = t >= n - step ? t - (n - step) : t + step;  // t + step could overflow
+            }
+            direct_rounded<false>(S::load(index), count - j < W ? count - j : W, nv, inv, w + j);
+        }
+    }
+
     static void unit_roots(std::size_t n, std::size_t count, Complex* w) {
         if (count == 0) return;
         const std::size_t wanted = count < n ? count : n;  // distinct roots

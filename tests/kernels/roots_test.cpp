@@ -16,13 +16,14 @@ namespace {
 
 // ---- roots of unity ----
 
-// |w[k] - e^(-2 pi i k / n)| per component, in units of 2^-52, against long
-// double with the angle reduced exactly in integers.
-double worst_root_error(std::size_t n, const std::vector<Complex>& w) {
+// |w[k] - e^(-2 pi i (start + stride k) / n)| per component, in units of
+// 2^-52, against long double with the angle reduced exactly in integers.
+double worst_root_error(std::size_t n, const std::vector<Complex>& w, std::uint64_t start = 0,
+                        std::uint64_t stride = 1) {
     const long double pi = 3.141592653589793238462643383279502884L;
     double worst = 0;
     for (std::size_t k = 0; k < w.size(); ++k) {
-        const std::uint64_t m = static_cast<std::uint64_t>(k) % n;
+        const std::uint64_t m = (start % n + stride % n * (k % n)) % n;
         // The angle, folded to (-pi, pi] so the long double functions stay accurate.
         const std::uint64_t folded = 2 * m <= n ? m : n - m;
         const long double a =
@@ -54,6 +55,27 @@ TEST(UnitRoots, AccurateForEveryLengthAndPath) {
             p.unit_roots(c.n, c.count, w.data());
             const double worst = worst_root_error(c.n, w);
             EXPECT_TRUE(worst <= 1.0) << p.name << " n=" << c.n << ": " << worst;
+        }
+    }
+}
+
+TEST(UnitRoots, StridedRootsAreAsAccurate) {
+    TARVEX_SKIP_UNDER_VALGRIND("fused multiply-add rounding");
+    struct Case {
+        std::size_t n, start, stride, count;
+    };
+    // clang-format off
+    const Case cases[] = {{8, 0, 3, 20}, {40, 5, 7, 37}, {1000, 0, 9, 333}, {65537, 11, 64, 2000},
+                          {1u << 20, 0, 7 * 512, 300}, {1000002, 3, 999999, 5000},
+                          {4294967291u, 0, 1u << 31, 100}};
+    // clang-format on
+    for (const Path& p : paths()) {
+        for (const Case& c : cases) {
+            std::vector<Complex> w(c.count);
+            p.k->strided_roots(c.n, c.start, c.stride, c.count, w.data());
+            const double worst = worst_root_error(c.n, w, c.start, c.stride);
+            EXPECT_TRUE(worst <= 1.0)
+                << p.name << " n=" << c.n << " stride=" << c.stride << ": " << worst;
         }
     }
 }
