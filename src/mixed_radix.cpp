@@ -464,6 +464,8 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
             }
         }
         if (st.power_shift != 0) {
+            const std::size_t step = copy_step();
+            const bool copy = step != 0;
             const std::size_t f = std::size_t{1} << st.power_shift, rows = power_rows(st);
             for (std::size_t q = 1; q < r; ++q) {
                 double* fine = tw + st.powers + (q - 1) * power_block(st);
