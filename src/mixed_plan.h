@@ -58,6 +58,10 @@ struct Stage {
     // Short powers of two: the constant circle of l radix roots (fixed_roots),
     // where W_{l radix}^(q k) is at q k; null otherwise.
     const double* fixed;
+    // Every twiddle W^(qk) one product of correctly rounded values
+    // (table_twiddles), never a chain of products of W^k: the passes after a
+    // first pass of 17 to 31 in a short odd plan (factorise).
+    bool listed;
 };
 
 // Passes of a length below 2^32: 3^20 < 2^32 needs the most, 20. Every length
