@@ -19,6 +19,7 @@
 #include "align.h"
 #include "kernels.h"
 #include "mixed_radix.h"
+#include "root_table.h"
 
 namespace tarvex {
 
@@ -98,6 +99,17 @@ void transform_pairs(const Kernels& k, const double* x, std::size_t stride, std:
     }
 }
 
+// W_n^t for t < count (count <= n / 2) into w: copied from the constant
+// circle of 2n roots, W_2n^(2t), where there is one, else computed.
+void combine_roots(const Kernels& k, std::size_t n, std::size_t count, double* w) {
+    const double* circle = fixed_roots(2 * n);
+    if (circle == nullptr) return k.unit_roots(n, count, reinterpret_cast<Complex*>(w));
+    for (std::size_t t = 0; t < count; ++t) {
+        w[2 * t] = circle[4 * t];
+        w[2 * t + 1] = circle[4 * t + 1];
+    }
+}
+
 }  // namespace
 
 void odd_real_run(const Kernels& k, const double* x, std::size_t n, double* bins, Complex& top,
@@ -125,16 +137,13 @@ void odd_real_run(const Kernels& k, const double* x, std::size_t n, double* bins
         double* z = bins + 2 * base;
         transform_pairs(k, x + first, stride, r, m, z, buffer, plan);
         // The combining step's roots W_len^t, t <= (m-1)/2, in the buffer
-        // (column 0 needs none).
-        if (m > 1) k.unit_roots(len, (m + 1) / 2, reinterpret_cast<Complex*>(buffer));
-        // cos and sin of 2 pi t / r for the generic butterflies (r above 7).
-        Complex roots[kMaxRadix];
-        if (r > 7) {
-            k.unit_roots(r, r, roots);
-            for (std::size_t t = 0; t < r; ++t) roots[t].im = -roots[t].im;
-        }
-        k.odd_real_combine(static_cast<std::uint32_t>(r), m, buffer,
-                           reinterpret_cast<const double*>(roots), z, last);
+        // (column 0 needs none): from the constant circle of 2 len roots
+        // where there is one, as a short level's would cost more to compute
+        // than its combining step.
+        if (m > 1) combine_roots(k, len, (m + 1) / 2, buffer);
+        // cos and sin of 2 pi t / r for the generic butterflies (r above 7),
+        // constants (radix_roots); the butterflies up to 7 hold their own.
+        k.odd_real_combine(static_cast<std::uint32_t>(r), m, buffer, radix_roots(r), z, last);
     }
 }
 
