@@ -45,6 +45,12 @@ namespace {
 // Doubles of a level's second buffer, for transforms of length m.
 std::uint64_t buffer_doubles(std::size_t m) { return align8(2 * static_cast<std::uint64_t>(m)); }
 
+// Whether a level's pairs, transforms of the plan's one pass, run as one
+// first pass over all of them (transform_together).
+bool together(const MixedPlan& plan, std::size_t pairs) {
+    return pairs > 1 && plan.count == 1 && plan.split == 0;
+}
+
 }  // namespace
 
 std::size_t odd_real_doubles(const Kernels& k, std::size_t n, MixedPlan& plan) {
@@ -56,11 +62,39 @@ std::size_t odd_real_doubles(const Kernels& k, std::size_t n, MixedPlan& plan) {
         m /= radix[i];
         mixed_plan(k, m, plan);
         level = std::max(level, buffer_doubles(m) + plan.tw_doubles);
+        const std::size_t pairs = (radix[i] - 1) / 2;
+        if (together(plan, pairs)) level = std::max(level, buffer_doubles(m * pairs));
     }
     return checked_size(level);
 }
 
 namespace {
+
+// transform_pairs for a level whose transforms are one pass each (plan,
+// together): the pairs' values interleaved in buffer, value j of pair p at
+// j pairs + p, so that one first pass of radix m over m pairs points does
+// every pair's butterfly, pairs side by side in the vectors (a pass of one
+// butterfly would run one complex value a vector), and leaves pair p's
+// transform at z + 2 m p. Its one table, the radix's own roots, is a copy of
+// the constants of radix_roots. buffer holds 2 m pairs doubles.
+void transform_together(const Kernels& k, const double* x, std::size_t stride, std::size_t r,
+                        std::size_t m, double* z, double* buffer, MixedPlan& plan) {
+    const std::size_t pairs = (r - 1) / 2, step = r * stride;
+    const std::uint32_t radix = plan.stage[0].radix;
+    mixed_plan_of(m * pairs, &radix, 1, plan);
+    // A first pass's table is its roots alone, from 0 (mixed_plan_of).
+    alignas(64) double tw[2 * kMaxRadix];
+    if (plan.tw_doubles != 0) std::memcpy(tw, radix_roots(radix), 2 * radix * sizeof(double));
+    for (std::size_t j = 0; j < m; ++j) {
+        double* in = buffer + 2 * pairs * j;
+        const double* s = x + step * j;
+        for (std::size_t p = 0; p < pairs; ++p) {
+            in[2 * p] = s[2 * p * stride];
+            in[2 * p + 1] = s[(2 * p + 1) * stride];
+        }
+    }
+    k.run_mixed(plan, tw, buffer, z, z);
+}
 
 // The pairs of the level whose decimated sequences are s_q[j] = x[q stride +
 // r stride j], j < m: z_p = s_2p + i s_2p+1 transformed, at z + 2 m p.
@@ -74,8 +108,9 @@ void transform_pairs(const Kernels& k, const double* x, std::size_t stride, std:
         }
         return;
     }
-    double* tw = buffer + buffer_doubles(m);
     mixed_plan(k, m, plan);
+    if (together(plan, pairs)) return transform_together(k, x, stride, r, m, z, buffer, plan);
+    double* tw = buffer + buffer_doubles(m);
     mixed_twiddles(k, plan, tw);
     // The passes alternate between the pair's own place and the buffer;
     // starting from the one that makes the last pass end in its own place
