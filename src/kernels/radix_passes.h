@@ -371,7 +371,11 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         return;
     }
     if (n <= kL1Points || (m >= 2 && m <= kColumnGroupsMax && n <= kColumnOrderMax)) {
-        if (st.listed) return columns_listed<S, R>(in, out, 0, 0, m, l, s, t, roots);
+        // Only odd plans list their twiddles (Stage::listed): the even
+        // radices' passes carry no code for it.
+        if constexpr (R % 2 == 1) {
+            if (st.listed) return columns_listed<S, R>(in, out, 0, 0, m, l, s, t, roots);
+        }
         columns<S, R>(in, out, 0, 0, m, l, s, t, roots);
         return;
     }
