@@ -149,12 +149,12 @@ static_assert(
 // first when the exponent is odd (a lone 2 when it is 1); then the threes in
 // pairs as radix-9 passes, which do the arithmetic of two radix-3 passes in
 // one sweep over the buffers; then the odd primes in increasing order (an
-// odd length up to kL1Points its primes 17 to 31 before all the others,
-// as plan_radices says). A radix-8 pass pays where it has no twiddles, first: later ones hold more
-// twiddles than the registers do, and with l large their sixteen streams at
-// power-of-two strides collide in the 8-way L1 cache. Lengths up to
-// kL1Points fit in L1, where two radix-8 passes first still beat three
-// radix-4 ones. Twos pair with fives and then sevens, as radix-10 and
+// odd length up to kL1Points its primes 17 to 31 before all the others, as
+// plan_radices says). A radix-8 pass pays where it has no twiddles, first:
+// later ones hold more twiddles than the registers do, and with l large
+// their sixteen streams at power-of-two strides collide in the 8-way L1
+// cache. Lengths up to kL1Points fit in L1, where two radix-8 passes first
+// still beat three radix-4 ones. Twos pair with fives and then sevens, as radix-10 and
 // radix-14 passes, as many as there are, where that leaves the power of two
 // fewer passes: the sweep saved pays at every length, as the five-point
 // butterfly is cheap, while a radix-10 pass in place of a radix-5 one that
@@ -371,7 +371,7 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
     }
     // An odd transform short enough has the constant circle of twice its
     // length to copy from: computing its tables would cost a short call more
-    // than its passes do (51 points, SSE2: 240 of 526 ns).
+    // than its passes do.
     if (base == nullptr && plan.n % 2 == 1) {
         base = fixed_roots(2 * plan.n);
         base_n = 2 * plan.n;
