@@ -65,6 +65,10 @@ struct Stage {
     // product of two correctly rounded roots.
     std::uint32_t power_shift;
     std::size_t powers;
+    // Every twiddle W^(qk) one product of correctly rounded values
+    // (table_twiddles), never a chain of products of W^k: the passes after a
+    // first pass of 17 to 31 in a short odd plan (factorise).
+    bool listed;
 };
 
 // Entries of a pass's coarse tables of powers (Stage::powers).

@@ -111,6 +111,14 @@ constexpr int plan_radices(std::size_t n, std::uint32_t* radix, bool radix8) {
     for (; twos > 0; twos -= 2) radix[count++] = 4;
     for (; tens > 0; --tens, n /= 5) radix[count++] = 10;
     for (; fourteens > 0; --fourteens, n /= 7) radix[count++] = 14;
+    // A short odd length takes its primes 17 to 31 first, where their
+    // butterflies need no twiddles: the later passes of the small radices
+    // then hold r - 1 twiddles a column in place of 16 to 30 (Stage::listed
+    // keeps them as accurate as the large radix's table would be).
+    if (whole % 2 == 1 && whole <= kL1Points) {
+        for (const std::uint32_t p : kOtherPrimes)
+            for (; p > 13 && n % p == 0; n /= p) radix[count++] = p;
+    }
     for (; n % 9 == 0; n /= 9) radix[count++] = 9;
     // The dedicated odd primes by constant divisors, which cost a multiply
     // each; the others only where some are left.
@@ -162,12 +170,13 @@ static_assert(
 // The radices of n: the power of two as radix-4 passes, with one radix-8 pass
 // first when the exponent is odd (a lone 2 when it is 1); then the threes in
 // pairs as radix-9 passes, which do the arithmetic of two radix-3 passes in
-// one sweep over the buffers; then the odd primes in increasing order. A
-// radix-8 pass pays where it has no twiddles, first: later ones hold more
-// twiddles than the registers do, and with l large their sixteen streams at
-// power-of-two strides collide in the 8-way L1 cache. Lengths up to
-// kL1Points fit in L1, where two radix-8 passes first still beat three
-// radix-4 ones. Twos pair with fives and then sevens, as radix-10 and
+// one sweep over the buffers; then the odd primes in increasing order (an
+// odd length up to kL1Points its primes 17 to 31 before all the others, as
+// plan_radices says). A radix-8 pass pays where it has no twiddles, first:
+// later ones hold more twiddles than the registers do, and with l large
+// their sixteen streams at power-of-two strides collide in the 8-way L1
+// cache. Lengths up to kL1Points fit in L1, where two radix-8 passes first
+// still beat three radix-4 ones. Twos pair with fives and then sevens, as radix-10 and
 // radix-14 passes, as many as there are, where that leaves the power of two
 // fewer passes: the sweep saved pays at every length, as the five-point
 // butterfly is cheap, while a radix-10 pass in place of a radix-5 one that
@@ -235,6 +244,9 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
     // fine divides every later l; it must be even, a whole number of vectors.
     std::size_t l = 1, fine = 1;
     for (int i = begin; i < end && fine * radix[i] <= kFineMax; ++i) fine *= radix[i];
+    // Only an odd plan has an odd first radix above 13 (factorise).
+    const bool listed =
+        begin < end && radix[begin] > 13 && radix[begin] % 2 == 1 && radix[begin] <= kMaxRadix;
     for (int i = begin; i < end; ++i) {
         Stage& st = plan.stage[i];
         st.radix = radix[i];
@@ -244,6 +256,7 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
         st.coarse = 0;
         st.power_shift = 0;
         st.powers = 0;
+        st.listed = listed && l > 1;
         // The passes of a short even length read every twiddle, correctly
         // rounded, from the constant circle.
         const std::size_t big = l * radix[i];
@@ -430,6 +443,14 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
                 const Complex a = lo[e % n1], b = hi[e / n1];
                 lane[lanes * c + j] = {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
             }
+    }
+    // An odd transform short enough has the constant circle of twice its
+    // length to copy from: computing its tables would cost a short call more
+    // than its passes do.
+    if (base == nullptr && plan.n % 2 == 1) {
+        base = fixed_roots(2 * plan.n);
+        base_n = 2 * plan.n;
+        base_count = base_n;
     }
     for (int i = 0; i < plan.count; ++i) {
         const Stage& st = plan.stage[i];

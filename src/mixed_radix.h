@@ -50,7 +50,8 @@ void mixed_plan_of(std::size_t n, const std::uint32_t* radix, int count, MixedPl
 // do not read the constant roots (Stage::fixed). When base holds the quarter
 // circle base[t] = e^(-2 pi i t / base_n), t <= base_n / 4 (base_n even,
 // base_count > base_n / 4), a pass whose length divides base_n copies its
-// roots from there; the others are computed (pass nullptr for none).
+// roots from there; the others are computed (pass nullptr for none: an odd
+// plan up to kShortRootsMax / 2 points then copies from fixed_roots(2 n)).
 void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw,
                     const double* base = nullptr, std::size_t base_n = 0,
                     std::size_t base_count = 0);

@@ -19,6 +19,7 @@
 #include "align.h"
 #include "kernels.h"
 #include "mixed_radix.h"
+#include "root_table.h"
 
 namespace tarvex {
 
@@ -44,6 +45,12 @@ namespace {
 // Doubles of a level's second buffer, for transforms of length m.
 std::uint64_t buffer_doubles(std::size_t m) { return align8(2 * static_cast<std::uint64_t>(m)); }
 
+// Whether a level's pairs, transforms of the plan's one pass, run as one
+// first pass over all of them (transform_together).
+bool together(const MixedPlan& plan, std::size_t pairs) {
+    return pairs > 1 && plan.count == 1 && plan.split == 0;
+}
+
 }  // namespace
 
 std::size_t odd_real_doubles(const Kernels& k, std::size_t n, MixedPlan& plan) {
@@ -55,11 +62,39 @@ std::size_t odd_real_doubles(const Kernels& k, std::size_t n, MixedPlan& plan) {
         m /= radix[i];
         mixed_plan(k, m, plan);
         level = std::max(level, buffer_doubles(m) + plan.tw_doubles);
+        const std::size_t pairs = (radix[i] - 1) / 2;
+        if (together(plan, pairs)) level = std::max(level, buffer_doubles(m * pairs));
     }
     return checked_size(level);
 }
 
 namespace {
+
+// transform_pairs for a level whose transforms are one pass each (plan,
+// together): the pairs' values interleaved in buffer, value j of pair p at
+// j pairs + p, so that one first pass of radix m over m pairs points does
+// every pair's butterfly, pairs side by side in the vectors (a pass of one
+// butterfly would run one complex value a vector), and leaves pair p's
+// transform at z + 2 m p. Its one table, the radix's own roots, is a copy of
+// the constants of radix_roots. buffer holds 2 m pairs doubles.
+void transform_together(const Kernels& k, const double* x, std::size_t stride, std::size_t r,
+                        std::size_t m, double* z, double* buffer, MixedPlan& plan) {
+    const std::size_t pairs = (r - 1) / 2, step = r * stride;
+    const std::uint32_t radix = plan.stage[0].radix;
+    mixed_plan_of(m * pairs, &radix, 1, plan);
+    // A first pass's table is its roots alone, from 0 (mixed_plan_of).
+    alignas(64) double tw[2 * kMaxRadix];
+    if (plan.tw_doubles != 0) std::memcpy(tw, radix_roots(radix), 2 * radix * sizeof(double));
+    for (std::size_t j = 0; j < m; ++j) {
+        double* in = buffer + 2 * pairs * j;
+        const double* s = x + step * j;
+        for (std::size_t p = 0; p < pairs; ++p) {
+            in[2 * p] = s[2 * p * stride];
+            in[2 * p + 1] = s[(2 * p + 1) * stride];
+        }
+    }
+    k.run_mixed(plan, tw, buffer, z, z);
+}
 
 // The pairs of the level whose decimated sequences are s_q[j] = x[q stride +
 // r stride j], j < m: z_p = s_2p + i s_2p+1 transformed, at z + 2 m p.
@@ -73,8 +108,9 @@ void transform_pairs(const Kernels& k, const double* x, std::size_t stride, std:
         }
         return;
     }
-    double* tw = buffer + buffer_doubles(m);
     mixed_plan(k, m, plan);
+    if (together(plan, pairs)) return transform_together(k, x, stride, r, m, z, buffer, plan);
+    double* tw = buffer + buffer_doubles(m);
     mixed_twiddles(k, plan, tw);
     // The passes alternate between the pair's own place and the buffer;
     // starting from the one that makes the last pass end in its own place
@@ -95,6 +131,17 @@ void transform_pairs(const Kernels& k, const double* x, std::size_t stride, std:
         }
         const double* out = k.run_mixed(plan, tw, in, zp, buffer);
         if (out != zp) std::memcpy(zp, out, 2 * m * sizeof(double));
+    }
+}
+
+// W_n^t for t < count (count <= n / 2) into w: copied from the constant
+// circle of 2n roots, W_2n^(2t), where there is one, else computed.
+void combine_roots(const Kernels& k, std::size_t n, std::size_t count, double* w) {
+    const double* circle = fixed_roots(2 * n);
+    if (circle == nullptr) return k.unit_roots(n, count, reinterpret_cast<Complex*>(w));
+    for (std::size_t t = 0; t < count; ++t) {
+        w[2 * t] = circle[4 * t];
+        w[2 * t + 1] = circle[4 * t + 1];
     }
 }
 
@@ -125,16 +172,13 @@ void odd_real_run(const Kernels& k, const double* x, std::size_t n, double* bins
         double* z = bins + 2 * base;
         transform_pairs(k, x + first, stride, r, m, z, buffer, plan);
         // The combining step's roots W_len^t, t <= (m-1)/2, in the buffer
-        // (column 0 needs none).
-        if (m > 1) k.unit_roots(len, (m + 1) / 2, reinterpret_cast<Complex*>(buffer));
-        // cos and sin of 2 pi t / r for the generic butterflies (r above 7).
-        Complex roots[kMaxRadix];
-        if (r > 7) {
-            k.unit_roots(r, r, roots);
-            for (std::size_t t = 0; t < r; ++t) roots[t].im = -roots[t].im;
-        }
-        k.odd_real_combine(static_cast<std::uint32_t>(r), m, buffer,
-                           reinterpret_cast<const double*>(roots), z, last);
+        // (column 0 needs none): from the constant circle of 2 len roots
+        // where there is one, as a short level's would cost more to compute
+        // than its combining step.
+        if (m > 1) combine_roots(k, len, (m + 1) / 2, buffer);
+        // cos and sin of 2 pi t / r for the generic butterflies (r above 7),
+        // constants (radix_roots); the butterflies up to 7 hold their own.
+        k.odd_real_combine(static_cast<std::uint32_t>(r), m, buffer, radix_roots(r), z, last);
     }
 }
 

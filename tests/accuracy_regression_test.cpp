@@ -65,6 +65,8 @@ const Case kCases[] = {
     {6010, "prime-factor group, 10 x 601", 2.9, 2.3},
     {464, "packed, radix 29", 1.7, 1.8},
     {1798, "packed, radices 29 and 31", 2.0, 2.5},
+    {57, "odd, radix 19 first", 1.2, 1.3},
+    {663, "odd, radix 17 first, then 3 and 13 by listed twiddles", 2.0, 1.9},
 };
 // clang-format on
 

@@ -262,6 +262,20 @@ TARVEX_KERNEL void columns(const double* in, double* out, std::size_t k, std::si
     }
 }
 
+// Columns k .. l - 1 of a later pass, for groups j0 .. j1 - 1, every twiddle
+// from tw[c] = W^c by table_twiddles, whatever table_pays says
+// (Stage::listed).
+template <class S, int R>
+TARVEX_KERNEL void columns_listed(const double* in, double* out, std::size_t k, std::size_t j0,
+                                  std::size_t j1, std::size_t l, std::size_t s, const double* tw,
+                                  const double* roots) {
+    for (; k + S::complexes <= l; k += S::complexes)
+        column_table<S, R>(in, out, k, j0, j1, l, s, tw, roots);
+    if constexpr (S::complexes > 1) {
+        if (k < l) columns_listed<typename S::Narrow, R>(in, out, k, j0, j1, l, s, tw, roots);
+    }
+}
+
 // Columns k0 + f for f = f .. fine - 1, with W^(k0 + f) = tw[f] times the
 // complex number at coarse.
 template <class S, int R>
@@ -357,6 +371,11 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         return;
     }
     if (n <= kL1Points || (m >= 2 && m <= kColumnGroupsMax && n <= kColumnOrderMax)) {
+        // Only odd plans list their twiddles (Stage::listed): the even
+        // radices' passes carry no code for it.
+        if constexpr (R % 2 == 1) {
+            if (st.listed) return columns_listed<S, R>(in, out, 0, 0, m, l, s, t, roots);
+        }
         columns<S, R>(in, out, 0, 0, m, l, s, t, roots);
         return;
     }
