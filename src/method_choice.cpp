@@ -3,7 +3,6 @@
 #include "method_choice.h"
 
 #include <array>
-#include <cstdint>
 
 #include "bluestein.h"
 #include "cost_model.h"

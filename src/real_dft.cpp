@@ -41,7 +41,6 @@
 #include "real_dft.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "align.h"
