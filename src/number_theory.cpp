@@ -82,7 +82,11 @@ std::uint64_t smallest_prime_factor(std::uint64_t n, std::uint64_t from) {
 
 int prime_factors(std::uint64_t n, PrimePower* out) { return factors_of(n, out); }
 
-bool is_prime(std::uint64_t n) { return n >= 2 && least_factor(n, 2) == n; }
+bool is_prime(std::uint64_t n) {
+    // The table has a generator exactly at the odd primes below kTableMax.
+    if (n < kTableMax) return n == 2 || (n % 2 == 1 && kGenerators.g[(n - 1) / 2] != 0);
+    return least_factor(n, 2) == n;
+}
 
 std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t p) {
     return power_mod(b, e, p);

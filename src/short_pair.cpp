@@ -11,7 +11,6 @@
 #include "short_pair.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "number_theory.h"
@@ -24,19 +23,8 @@ constexpr std::size_t kHalfMax = (kShortPairMax - 1) / 2;
 constexpr std::size_t kHalfQuad = (kShortQuadMax - 1) / 2;
 constexpr std::size_t kQuadMax = 4;  // the most sequences
 
-// Whether each odd number up to kShortPairMax is prime, at (n - 1) / 2.
-constexpr auto kOddPrime = [] {
-    std::array<bool, kShortPairMax / 2 + 1> table{};
-    for (std::size_t n = 3; n <= kShortPairMax; n += 2) {
-        bool prime = true;
-        for (std::size_t d = 3; d * d <= n && prime; d += 2) prime = n % d != 0;
-        table[(n - 1) / 2] = prime;
-    }
-    return table;
-}();
-
 bool odd_prime_in(std::size_t p, std::size_t most) {
-    return p % 2 == 1 && p >= kShortPairMin && p <= most && kOddPrime[(p - 1) / 2];
+    return p % 2 == 1 && p >= kShortPairMin && p <= most && is_prime(p);
 }
 
 // The sum of term(i), i < count, in four parts added in pairs: it rounds
