@@ -29,9 +29,16 @@ bool has_roots(std::size_t r) { return r > 8 && r % 2 == 1; }
 // or once for a column of one group, and the tables' loads cost more than
 // the chain's arithmetic (Zen 5, AVX-512: 1000000 samples 1.12 times the
 // time, 524287 1.03 to 1.11, 65536 1.06, 100000 1.20, 1000003 1.03 with
-// the column phase too), so those keep the products.
+// the column phase too), so those keep the products; except the long
+// passes (two-level tables, past kFullTwiddlesMax columns) of the odd
+// radices from 11, whose chains would be four or five products deep (the
+// transform three and a half times FFTW's error at 1515520 = 2^11 5 37
+// and 1523712 = 2^9 3 31^2 samples), and whose butterflies cost so much
+// more than the loads that these cost nothing measurable.
 bool takes_powers(std::size_t r, std::size_t l, bool rows) {
-    return rows && l > 1 && r > 2 && (r <= 10 || r == 14);
+    if (l <= 1 || r <= 2) return false;
+    if (rows) return true;
+    return r > 10 && r % 2 == 1 && l > kFullTwiddlesMax && !generic_circle(r, l);
 }
 
 // log2 of the fine tables' length: the smallest power of two, at least 4,

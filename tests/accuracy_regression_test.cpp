@@ -127,6 +127,8 @@ TEST_P(LongAccuracyHeld, AmplitudeErrorWithinTwiceTodays) {
 const Case kLongCases[] = {
     {std::size_t{1} << 20, "a power of two, radix 8 and 4", 2.9, 3.4},
     {1000000, "radices 10 and 5", 4.2, 3.7},
+    {1360000, "a radix 17 in the rows of a blocked plan", 2.4, 2.4},
+    {1515520, "a long pass of 37 past its full table", 2.4, 2.4},
 };
 // clang-format on
 

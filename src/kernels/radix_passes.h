@@ -293,6 +293,44 @@ TARVEX_KERNEL void columns_fine(const double* in, double* out, std::size_t k0, s
     }
 }
 
+// The twiddles W^(q k'), q = 1 .. r - 1, of columns k' = k .. k + T::complexes
+// - 1 from the pass's tables of powers (Stage::powers): fine_q[k' % F] times
+// coarse_q[k' / F], one product of two correctly rounded roots each, split
+// as column_twiddles splits them. F, a power of two of at least 4, is a
+// multiple of every vector's columns, and k of the vector's, so that the
+// columns share one coarse entry.
+template <class T, int R>
+TARVEX_KERNEL void power_twiddles(const Stage& st, const double* tw, std::size_t k,
+                                  typename T::V* wr, typename T::V* wi, std::size_t r = R) {
+    const std::size_t f = std::size_t{1} << st.power_shift, block = power_block(st);
+    const double* fine = tw + st.powers + 2 * (k & (f - 1));
+    const double* coarse = tw + st.powers + 2 * (f + (k >> st.power_shift));
+    const std::size_t radix = R != 0 ? R : r;
+    for (std::size_t q = 1; q < radix; ++q, fine += block, coarse += block) {
+        const typename T::V w = T::cmul(T::load(fine), T::broadcast_complex(coarse));
+        wr[q] = T::dup_re(w);
+        wi[q] = T::dup_im_signed(w);
+    }
+}
+
+// Columns k .. l - 1 of groups j0 .. j1 - 1 of a long pass with tables of
+// powers: S::complexes at a time, the rest on the narrower layers.
+template <class S, int R>
+TARVEX_KERNEL void columns_powers(const Stage& st, const double* tw, const double* in, double* out,
+                                  std::size_t k, std::size_t j0, std::size_t j1, std::size_t s,
+                                  const double* roots) {
+    const std::size_t l = st.l;
+    for (; k + S::complexes <= l; k += S::complexes) {
+        typename S::V wr[R];
+        typename S::V wi[R];
+        power_twiddles<S, R>(st, tw, k, wr, wi);
+        for (std::size_t j = j0; j < j1; ++j) butterfly<S, R>(in, out, k, j, l, s, wr, wi, roots);
+    }
+    if constexpr (S::complexes > 1) {
+        if (k < l) columns_powers<typename S::Narrow, R>(st, tw, in, out, k, j0, j1, s, roots);
+    }
+}
+
 // The same with W^k from coarse[k / fine] tw[k % fine], where fine divides l.
 template <class S, int R>
 TARVEX_KERNEL void columns_split(const double* in, double* out, std::size_t j0, std::size_t j1,
@@ -379,6 +417,13 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         columns<S, R>(in, out, 0, 0, m, l, s, t, roots);
         return;
     }
+    if constexpr (R > 10 && R % 2 == 1) {
+        if (st.power_shift != 0) {
+            for (std::size_t j = 0; j < m; ++j)
+                columns_powers<S, R>(st, tw, in, out, 0, j, j + 1, s, roots);
+            return;
+        }
+    }
     if (st.fine != 0) {
         for (std::size_t j = 0; j < m; ++j)
             columns_split<S, R>(in, out, j, j + 1, l, s, t, tw + st.coarse, st.fine, roots);
@@ -408,16 +453,20 @@ void generic_first(const double* in, double* out, std::size_t j, std::size_t s, 
 }
 
 // x[q] = v_q W^(qk), q = 1 .. r - 1, r at most kMaxListedTwiddles: with
-// table the pass's full table of W^c, c < l, each twiddle one product of
-// correctly rounded values (table_twiddles); else made from w = W^k by
-// column_twiddles's chain of products.
+// powers its tables of powers in tw (power_twiddles); with table the pass's
+// full table of W^c, c < l; each twiddle one product of correctly rounded
+// values (table_twiddles); else made from w = W^k by column_twiddles's
+// chain of products.
 template <class T>
 TARVEX_KERNEL void generic_twiddled(const double* src, std::size_t s, std::size_t r,
                                     const double* table, std::size_t l, std::size_t k,
-                                    const double* roots, typename T::V w, typename T::V* x) {
+                                    const double* roots, typename T::V w, typename T::V* x,
+                                    const Stage* powers, const double* tw) {
     using V = typename T::V;
     V wr[kMaxListedTwiddles], wi[kMaxListedTwiddles];
-    if (table != nullptr)
+    if (powers != nullptr)
+        power_twiddles<T, 0>(*powers, tw, k, wr, wi, r);
+    else if (table != nullptr)
         table_twiddles<T>(table, l, k, roots, wr, wi, r);
     else
         column_twiddles<T, 0>(w, wr, wi, r);
@@ -429,11 +478,12 @@ TARVEX_KERNEL void generic_twiddled(const double* src, std::size_t s, std::size_
 
 // The butterfly of columns k .. k + T::complexes - 1, group j: with circle
 // the pass's circle of roots, W^(qk) at circle[q k]; else from its full
-// table, or made from w = W^k (generic_twiddled).
+// table or tables of powers, or made from w = W^k (generic_twiddled).
 template <class T>
 void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t j, std::size_t l,
                        std::size_t s, std::size_t r, const double* circle, const double* table,
-                       typename T::V w, const double* roots) {
+                       typename T::V w, const double* roots, const Stage* powers = nullptr,
+                       const double* tw = nullptr) {
     using V = typename T::V;
     V x[kMaxGenericRadix];
     const double* src = in + 2 * (k + l * j);
@@ -445,7 +495,7 @@ void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t
             x[q] = T::mul_add(v, T::dup_re(t), T::mul(T::swap(v), T::dup_im_signed(t)));
         }
     } else {
-        generic_twiddled<T>(src, s, r, table, l, k, roots, w, x);
+        generic_twiddled<T>(src, s, r, table, l, k, roots, w, x, powers, tw);
     }
     dft_runtime<T>(x, roots, r);
     double* dst = out + 2 * (k + l * r * j);
@@ -489,17 +539,21 @@ void run_generic_pass(const Stage& st, const double* tw, const double* in, doubl
         }
         return;
     }
-    // W^k in order in one table: S::complexes columns at a time there too,
-    // each twiddle from it by one product.
+    // W^k in order in one table, or tables of powers (a long pass):
+    // S::complexes columns at a time there too, each twiddle from them by
+    // one product.
+    const Stage* powers = st.power_shift != 0 ? &st : nullptr;
     const double* full = st.fine == 0 ? tw + st.tw : nullptr;
-    const std::size_t wide = full != nullptr ? l / w * w : 0;
+    const std::size_t wide = full != nullptr || powers != nullptr ? l / w * w : 0;
     for (std::size_t j = 0; j < m; ++j) {
         for (std::size_t k = 0; k < wide; k += w)
-            generic_butterfly<S>(in, out, k, j, l, s, r, nullptr, full, S::zero(), roots);
+            generic_butterfly<S>(in, out, k, j, l, s, r, nullptr, full, S::zero(), roots, powers,
+                                 tw);
         for (std::size_t k = wide; k < l; ++k) {
             const Complex c = twiddle(k);
             const double pair[2] = {c.re, c.im};
-            generic_butterfly<N1>(in, out, k, j, l, s, r, nullptr, full, N1::load(pair), roots);
+            generic_butterfly<N1>(in, out, k, j, l, s, r, nullptr, full, N1::load(pair), roots,
+                                  powers, tw);
         }
     }
 }
