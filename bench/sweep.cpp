@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "accuracy.h"
 #include "alternate.h"
 #include "arguments.h"
 #include "fftw_jobs.h"
@@ -36,6 +37,7 @@ struct Options {
     bool quick = false;
     uint32_t from = 16, to = 1024, step = 1;
     bool families = true;
+    bool accuracy = true;
     int random = 64;
     uint32_t max = 1u << 22;
     uint64_t seed = 20261224;
@@ -51,6 +53,7 @@ void usage(std::FILE* to) {
         "usage: tarvex_bench --sweep|--sweep-quick [--range A-B] [--step S] [--random K]\n"
         "                    [--max N] [--seed S] [--no-families] [--modes amplitude,phase]\n"
         "                    [--batches B] [--batch-us T] [--plan-seconds S] [--csv FILE]\n"
+        "                    [--no-accuracy]\n"
         "  --sweep        every length of 16-1024, the hard families, 64 random lengths\n"
         "                 up to 2^22; 9 batches of 1 ms (a few minutes)\n"
         "  --sweep-quick  every 8th length of 16-1024, the families up to 2^17,\n"
@@ -65,6 +68,8 @@ void usage(std::FILE* to) {
         "  --plan-seconds FFTW's time limit for planning one length (default 2); a\n"
         "                 length whose planning took that long is marked ~\n"
         "  --csv FILE     also write one line per length to FILE\n"
+        "  --no-accuracy  leave out the accuracy columns (tarvex's error over FFTW's,\n"
+        "                 both against FFTW in long double, as --accuracy-only has them)\n"
         "Nothing is pinned to a core; run it under taskset to pin it.\n",
         to);
 }
@@ -82,8 +87,8 @@ bool parse(int argc, char** argv, Options& o) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         unsigned long long v = 0, w = 0;
-        if (arg == "--no-families") {
-            o.families = false;
+        if (arg == "--no-families" || arg == "--no-accuracy") {
+            (arg == "--no-families" ? o.families : o.accuracy) = false;
             continue;
         }
         if (value == nullptr) return false;
@@ -183,7 +188,38 @@ struct Row {
     double ratio[2] = {NAN, NAN};  // tarvex / FFTW, per mode
     double time[2] = {NAN, NAN};   // tarvex, seconds per call
     double peer[2] = {NAN, NAN};   // FFTW
+    // tarvex's error over FFTW double's, [input][amplitude, phase]: zero-mean
+    // and offset input, the L2 amplitude error and the worst phase error.
+    double error[2][2] = {{NAN, NAN}, {NAN, NAN}};
 };
+
+// The accuracy columns of one length, into row and summary; false when a
+// call failed.
+bool measure_errors(uint32_t n, Row& row, AccuracySummary& summary) {
+    bool ok = true;
+    for (const Input input : {Input::zero_mean, Input::offset}) {
+        const AccuracyRow a = measure_accuracy(n, input, ComputeSpectrum, nullptr);
+        ok = ok && std::isfinite(a.tarvex.amplitude);
+        summary.add(a);
+        const int i = input == Input::offset ? 1 : 0;
+        row.error[i][0] = error_ratio(a.tarvex.amplitude, a.fftw.amplitude);
+        row.error[i][1] = error_ratio(a.tarvex.phase, a.fftw.phase);
+    }
+    return ok;
+}
+
+// The larger of a row's two inputs' error ratios of one kind (0 amplitude,
+// 1 phase).
+double worse_error(const Row& row, int kind) {
+    return std::max(row.error[0][kind], row.error[1][kind]);
+}
+
+// How many rows have an error ratio of that kind above 1 for either input.
+int error_misses(const std::vector<Row>& rows, int kind) {
+    int over = 0;
+    for (const Row& r : rows) over += worse_error(r, kind) > 1.0 ? 1 : 0;
+    return over;
+}
 
 // Times one length in the chosen modes; false when an output is wrong.
 bool measure(uint32_t n, const Options& o, std::mt19937_64& rng, Row& row) {
@@ -284,17 +320,23 @@ int sweep_main(int argc, char** argv) {
         }
         std::fprintf(csv,
                      "n,amplitude_ratio,phase_ratio,tarvex_amplitude_s,fftw_amplitude_s,"
-                     "tarvex_phase_s,fftw_phase_s\n");
+                     "tarvex_phase_s,fftw_phase_s,amplitude_error_zero_mean,amplitude_error_offset,"
+                     "phase_error_zero_mean,phase_error_offset\n");
     }
     const std::vector<uint32_t> ns = lengths(o);
     std::printf(
         "Sweep of %zu lengths against %s's measured plan (planning limited to %.0f s);\n"
         "%d batches of about %.0f us per side; ratio = tarvex / FFTW (targets: amplitude %.1f,\n"
-        "phase %.1f; * marks a miss)\n\n",
+        "phase %.1f; * marks a miss)\n",
         ns.size(), fftw_version, o.plan_seconds, o.batches, o.batch_seconds * 1e6, kTargets[0],
         kTargets[1]);
-    std::printf("%8s %-22s %10s %10s %8s %10s %10s %8s\n", "N", "factors", "amplitude", "fftw",
-                "ratio", "phase", "fftw", "ratio");
+    if (o.accuracy)
+        std::printf(
+            "err-a, err-p: tarvex's amplitude (L2) and worst phase error over FFTW double's,\n"
+            "both against FFTW in long double, the worse of zero-mean and offset input\n"
+            "(target at most 1.0)\n");
+    std::printf("\n%8s %-22s %10s %10s %8s %10s %10s %8s%s\n", "N", "factors", "amplitude", "fftw",
+                "ratio", "phase", "fftw", "ratio", o.accuracy ? "  err-a  err-p" : "");
     std::fflush(stdout);
 
     // FFTW_MEASURE explores for minutes at some long lengths with large
@@ -310,11 +352,13 @@ int sweep_main(int argc, char** argv) {
     }
     std::mt19937_64 rng(o.seed);
     std::vector<Row> rows;
+    AccuracySummary errors;
     bool ok = true;
     for (const uint32_t n : ns) {
         Row row;
         row.n = n;
         ok = measure(n, o, rng, row) && ok;
+        if (o.accuracy) ok = measure_errors(n, row, errors) && ok;
         rows.push_back(row);
         std::printf("%8u%s %-22s", n, row.capped ? "~" : " ", factors(n).c_str());
         for (int mode = 0; mode < 2; ++mode) {
@@ -322,11 +366,17 @@ int sweep_main(int argc, char** argv) {
             std::printf(" %10s %10s %7.3f%s", format_time(row.time[mode]).c_str(),
                         format_time(row.peer[mode]).c_str(), row.ratio[mode], miss ? "*" : " ");
         }
+        for (int kind = 0; o.accuracy && kind < 2; ++kind) {
+            const double e = worse_error(row, kind);
+            std::printf(" %5.2f%s", e, e > 1.0 ? "*" : " ");
+        }
         std::printf("\n");
         std::fflush(stdout);
         if (csv != nullptr) {
-            std::fprintf(csv, "%u,%.4f,%.4f,%.4g,%.4g,%.4g,%.4g\n", n, row.ratio[0], row.ratio[1],
-                         row.time[0], row.peer[0], row.time[1], row.peer[1]);
+            std::fprintf(csv, "%u,%.4f,%.4f,%.4g,%.4g,%.4g,%.4g,%.3f,%.3f,%.3f,%.3f\n", n,
+                         row.ratio[0], row.ratio[1], row.time[0], row.peer[0], row.time[1],
+                         row.peer[1], row.error[0][0], row.error[1][0], row.error[0][1],
+                         row.error[1][1]);
             std::fflush(csv);
         }
     }
@@ -339,6 +389,12 @@ int sweep_main(int argc, char** argv) {
         summarise(rows, mode, 0, UINT32_MAX);
         if (o.from > 0 && ns.back() > o.to) summarise(rows, mode, o.from, o.to);
         if (ns.back() > o.to) summarise(rows, mode, o.to + 1, UINT32_MAX);
+    }
+    if (o.accuracy) {
+        std::printf("\n");
+        errors.print(stdout);
+        std::printf("  lengths over 1.00 (either input): amplitude %d, phase %d of %zu\n",
+                    error_misses(rows, 0), error_misses(rows, 1), rows.size());
     }
     if (!ok) std::printf("\nSome outputs were wrong: see the messages above.\n");
     return ok ? 0 : 1;
