@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "kernels/registers.h"
 #include "mixed_plan.h"
 
 // The butterflies must inline into their loops, where their arrays of vectors
@@ -76,6 +77,37 @@ TARVEX_KERNEL void dft8(typename S::V* x) {
     x[7] = S::sub(e3, o3);
 }
 
+// dft_odd's outputs 1 .. R-1 from x0 and the sums and differences, for R
+// up to 13, as the kernels take them with eight vector registers: all
+// (R-1)/2 cosine sums at once, then the sine sums, so that each sum or
+// difference is loaded once and every product takes its constant as a
+// memory operand. One output at a time, as dft_odd goes, needs two loads a
+// product there, and the loads are what that loop waits on. Each output's
+// terms are added in dft_odd's order, so the bits are the same.
+template <class S, int R>
+TARVEX_KERNEL void dft_odd_sums(typename S::V* x, typename S::V x0, const typename S::V* sum,
+                                const typename S::V* dif, const double* cs) {
+    using V = typename S::V;
+    constexpr std::size_t n = R, h = (R - 1) / 2;
+    static_assert(h <= 6);
+    V re[h], im[h];
+    for (std::size_t p = 1; p <= h; ++p) re[p - 1] = x0;
+    for (std::size_t q = 1; q <= h; ++q) {
+        for (std::size_t p = 1; p <= h; ++p)
+            re[p - 1] = S::add_scaled(re[p - 1], sum[q - 1], cs[2 * (p * q % n)]);
+    }
+    for (std::size_t p = 1; p <= h; ++p) im[p - 1] = S::zero();
+    for (std::size_t q = 1; q <= h; ++q) {
+        for (std::size_t p = 1; p <= h; ++p)
+            im[p - 1] = S::add_scaled(im[p - 1], dif[q - 1], cs[2 * (p * q % n) + 1]);
+    }
+    for (std::size_t p = 1; p <= h; ++p) {
+        const V u = S::mul_neg_i(im[p - 1]);
+        x[p] = S::add(re[p - 1], u);
+        x[n - p] = S::sub(re[p - 1], u);
+    }
+}
+
 // Length-r DFT for odd r, from the symmetric and antisymmetric sums of
 // x[q] and x[r-q]: y[p] = x0 + sum cos(2 pi pq/r) (x[q] + x[r-q])
 //                          - i sum sin(2 pi pq/r) (x[q] - x[r-q]).
@@ -96,18 +128,24 @@ TARVEX_KERNEL void dft_odd(typename S::V* x, const double* cs, std::size_t r = R
         dif[q - 1] = S::sub(x[q], x[n - q]);
         y0 = S::add(y0, sum[q - 1]);
     }
-    for (std::size_t p = 1; p <= h; ++p) {
-        V re = x0, im = S::zero();
-        std::size_t t = 0;
-        for (std::size_t q = 1; q <= h; ++q) {
-            t += p;
-            if (t >= n) t -= n;
-            re = S::add_scaled(re, sum[q - 1], cs[2 * t]);
-            im = S::add_scaled(im, dif[q - 1], cs[2 * t + 1]);
+    // Radix 13's six accumulators and its loaded value leave the rest no
+    // register: it ran no faster so.
+    if constexpr (kFewRegisters && R >= 7 && R <= 11) {
+        dft_odd_sums<S, R>(x, x0, sum, dif, cs);
+    } else {
+        for (std::size_t p = 1; p <= h; ++p) {
+            V re = x0, im = S::zero();
+            std::size_t t = 0;
+            for (std::size_t q = 1; q <= h; ++q) {
+                t += p;
+                if (t >= n) t -= n;
+                re = S::add_scaled(re, sum[q - 1], cs[2 * t]);
+                im = S::add_scaled(im, dif[q - 1], cs[2 * t + 1]);
+            }
+            const V u = S::mul_neg_i(im);
+            x[p] = S::add(re, u);
+            x[n - p] = S::sub(re, u);
         }
-        const V u = S::mul_neg_i(im);
-        x[p] = S::add(re, u);
-        x[n - p] = S::sub(re, u);
     }
     x[0] = y0;
 }

@@ -19,6 +19,7 @@
 #include "complex.h"
 #include "cost_model.h"
 #include "kernels/butterflies.h"
+#include "kernels/chain_butterfly.h"
 #include "kernels/one_complex.h"
 #include "kernels/pass_twiddles.h"
 #include "kernels/registers.h"
@@ -26,21 +27,6 @@
 
 namespace tarvex {
 namespace {
-
-// p + step, hidden from the optimiser. A pass walks r streams in and r out;
-// left to itself the compiler keeps one offset per stream, more than there
-// are registers, and reloads them from the stack for every access. Stepping
-// one pointer from stream to stream costs an addition instead. The first
-// pass keeps its offsets, where there are registers enough for them: there
-// stepping costs more than it saves.
-template <class P>
-TARVEX_KERNEL P next_stream(P p, std::size_t step) {
-    p += step;
-#if defined(__GNUC__)
-    __asm__("" : "+r"(p));
-#endif
-    return p;
-}
 
 // The first pass (l = 1) has no twiddles; it runs across j, where the inputs
 // are contiguous. Butterfly j's outputs go to dst + 2p, the next lane's
@@ -205,6 +191,9 @@ template <class T, int R>
 TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::size_t j0,
                           std::size_t j1, std::size_t l, std::size_t s, typename T::V w,
                           const double* roots) {
+    if constexpr (kFewRegisters) {
+        if (j1 - j0 == 1) return butterfly_chain<T, R>(in, out, k, j0, l, s, w, roots);
+    }
     typename T::V wr[R];
     typename T::V wi[R];
     column_twiddles<T, R>(w, wr, wi);
