@@ -13,8 +13,12 @@ x[q + r j] are real transforms of length m (recursively), of which only the
 bins k <= m/2 are made, the others being their conjugates, and the radix-r
 butterflies of the columns k <= m/2 give every bin of n, the rest again by
 conjugation. The butterflies take the pairs y[j] +- y[r-j], as the odd
-radices' passes do. Every order of the radices 2, 3, 4, 5, 7, 11, 13 is
-tried and the one with the fewest operations kept.
+radices' passes do. A level whose radix is prime to the rest of its length
+takes the prime-factor mapping instead (the sequences x[(m q + r j) mod n],
+the bins placed by the Chinese remainder theorem), which needs no twiddles.
+Every order of the radices 2, 3, 4, 5, 7, 11, 13 is tried and the one with
+the fewest operations kept (counted without the mapping but at two lengths;
+best says why), then the mapping applied.
 
 The code is a graph of additions and products by constants: additions of
 zero and products by 0 and +-1 are folded, signs are carried on the edges
@@ -32,6 +36,7 @@ Run from the repository root:
     python3 scripts/short_dft.py > src/kernels/short_dft.inc
 """
 import itertools
+from math import gcd
 from decimal import Decimal, getcontext
 from fractions import Fraction
 
@@ -40,10 +45,15 @@ from root_table import cos_sin as series_cos_sin  # the same series, 0 <= t <= p
 getcontext().prec = 60
 PI = Decimal("3.14159265358979323846264338327950288419716939937510582097494459230781640628620899")
 SMALLEST, ALL_TO = 16, 64  # every length with primes to 13 from SMALLEST to ALL_TO
-LONGER = (65, 70, 72, 75, 77, 78, 81, 91, 99, 105, 125)  # and these
+LONGER = (65, 66, 70, 72, 75, 77, 78, 81, 90, 91, 99, 105, 125)  # and these
 LARGEST = LONGER[-1]
 RADICES = (2, 3, 4, 5, 7, 11, 13)
 TINY = Decimal(10) ** -50
+# Lengths whose order of radices is counted with the mapping: elsewhere the
+# order counted without it is kept, which is as fast or nearly so and more
+# accurate, but here it would be slower than the transforms without the
+# mapping were.
+COUNTED_MAPPED = (60, 90)
 
 
 def has_short_dft(n):
@@ -184,16 +194,37 @@ def butterfly(g, y):
     return out
 
 
-def real_dft(g, xs, radices):
+def real_dft(g, xs, radices, coprime=False):
     """The bins 0 .. n/2 of the real values xs, n = len(xs) = the product of
-    radices, the first radix outermost."""
+    radices, the first radix outermost. With coprime, a level whose radix r
+    is prime to the rest m takes the prime-factor mapping: its sequences are
+    x[(m q + r j) mod n], and the butterfly of column k gives the bin that is
+    p mod r and k mod m, with no twiddles."""
     n = len(xs)
     if n == 1:
         return [(xs[0], ZERO)]
     r, m = radices[0], n // radices[0]
     if m == 1:
         return butterfly(g, [(x, ZERO) for x in xs])[: n // 2 + 1]
-    subs = [real_dft(g, xs[q::r], radices[1:]) for q in range(r)]
+    if coprime and gcd(r, m) == 1:
+        subs = [real_dft(g, [xs[(m * q + r * j) % n] for j in range(m)], radices[1:], coprime)
+                for q in range(r)]
+        # The bin i = p (mod r), k (mod m): m (m^-1 mod r) p + r (r^-1 mod m) k.
+        ep, ek = m * pow(m, -1, r), r * pow(r, -1, m)
+
+        def place(k, p):
+            return (ep * p + ek * k) % n
+
+        def turn(q, k):
+            return subs[q][k]
+    else:
+        subs = [real_dft(g, xs[q::r], radices[1:], coprime) for q in range(r)]
+
+        def place(k, p):
+            return k + p * m
+
+        def turn(q, k):
+            return twiddle(g, sub_bin(q, k), q * k, n)
 
     def sub_bin(q, k):
         k %= m
@@ -201,9 +232,9 @@ def real_dft(g, xs, radices):
 
     bins = [None] * (n // 2 + 1)
     for k in range(m // 2 + 1):
-        y = [twiddle(g, sub_bin(q, k), q * k, n) for q in range(r)]
+        y = [turn(q, k) for q in range(r)]
         for p, v in enumerate(butterfly(g, y)):
-            i = k + p * m
+            i = place(k, p)
             if 2 * i <= n and bins[i] is None:
                 bins[i] = v
             if 2 * (n - i) <= n and bins[n - i] is None:
@@ -240,9 +271,9 @@ def live(g, outputs):
     return sorted(need)
 
 
-def build(n, radices):
+def build(n, radices, coprime):
     g = Graph()
-    bins = real_dft(g, [g.input(j) for j in range(n)], radices)
+    bins = real_dft(g, [g.input(j) for j in range(n)], radices, coprime)
     outputs = [part for b in bins for part in b]
     nodes = live(g, outputs)
     adds = sum(1 for a in nodes if g.nodes[a][0] in ("add", "sub"))
@@ -251,10 +282,13 @@ def build(n, radices):
 
 
 def best(n):
-    """The factorisation with the fewest operations, then products."""
+    """The order of the radices with the fewest operations, then products,
+    counted without the prime-factor mapping (with it for COUNTED_MAPPED).
+    The order counted with it is a few operations shorter at some lengths,
+    but its errors are larger (36, 48, 56, 63, 72)."""
     chosen = None
     for radices in factorisations(n):
-        _, _, _, adds, muls = build(n, radices)
+        _, _, _, adds, muls = build(n, radices, n in COUNTED_MAPPED)
         key = (adds + muls, muls)
         if chosen is None or key < chosen[0]:
             chosen = (key, radices)
@@ -297,7 +331,7 @@ def fusions(g, bins, nodes):
 
 def emit(n):
     radices = best(n)
-    g, bins, nodes, adds, muls = build(n, radices)
+    g, bins, nodes, adds, muls = build(n, radices, True)
     fused, needed = fusions(g, bins, nodes)
     names = {}
     print()
