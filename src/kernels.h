@@ -97,9 +97,9 @@ struct Kernels {
     // sequences (m values each) and after them the half spectrum of the last
     // sequence ((m+1)/2 values), writes the bins 0 .. (r m - 1)/2 in place.
     // r is an odd prime up to kMaxRadix; w[t] = e^(-2 pi i t / (r m)) for
-    // t <= (m-1)/2; roots holds cos and sin of 2 pi t / r, t < r, interleaved.
-    // The value at (r m - 1)/2, the last, lies at top instead (which may be
-    // its place in z): read there, and its bin written there.
+    // t < m (t <= (m-1)/2 for r up to 7); roots holds cos and sin of 2 pi t / r, t < r,
+    // interleaved. The value at (r m - 1)/2, the last, lies at top instead (which may be its place
+    // in z): read there, and its bin written there.
     void (*odd_real_combine)(std::uint32_t r, std::size_t m, const double* w, const double* roots,
                              double* z, double* top);
 

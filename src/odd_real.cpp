@@ -134,14 +134,29 @@ void transform_pairs(const Kernels& k, const double* x, std::size_t stride, std:
     }
 }
 
-// W_n^t for t < count (count <= n / 2) into w: copied from the constant
-// circle of 2n roots, W_2n^(2t), where there is one, else computed.
-void combine_roots(const Kernels& k, std::size_t n, std::size_t count, double* w) {
-    const double* circle = fixed_roots(2 * n);
-    if (circle == nullptr) return k.unit_roots(n, count, reinterpret_cast<Complex*>(w));
-    for (std::size_t t = 0; t < count; ++t) {
-        w[2 * t] = circle[4 * t];
-        w[2 * t + 1] = circle[4 * t + 1];
+// w[t] = W_n^t, n = r m, for t < count (count <= m): the first (m + 1) / 2
+// each correctly rounded, copied from the constant circle of 2n roots,
+// W_2n^(2t), where there is one, else computed (a short level's would cost
+// more to compute than its combining step); the rest, for r above 7 only,
+// one product of two of them, W_n^t = W_r conj W_n^(m - t).
+void combine_roots(const Kernels& k, std::size_t r, std::size_t m, std::size_t count, double* w) {
+    const std::size_t half = (m + 1) / 2;
+    const double* circle = fixed_roots(2 * r * m);
+    if (circle == nullptr) {
+        k.unit_roots(r * m, half, reinterpret_cast<Complex*>(w));
+    } else {
+        for (std::size_t t = 0; t < half; ++t) {
+            w[2 * t] = circle[4 * t];
+            w[2 * t + 1] = circle[4 * t + 1];
+        }
+    }
+    if (count <= half) return;
+    // W_r = c - i s, from the radix's constants (r above 7).
+    const double c = radix_roots(r)[2], s = radix_roots(r)[3];
+    for (std::size_t t = half; t < count; ++t) {
+        const double re = w[2 * (m - t)], im = -w[2 * (m - t) + 1];
+        w[2 * t] = c * re + s * im;
+        w[2 * t + 1] = c * im - s * re;
     }
 }
 
@@ -171,11 +186,11 @@ void odd_real_run(const Kernels& k, const double* x, std::size_t n, double* bins
         base -= (r - 1) / 2 * m;
         double* z = bins + 2 * base;
         transform_pairs(k, x + first, stride, r, m, z, buffer, plan);
-        // The combining step's roots W_len^t, t <= (m-1)/2, in the buffer
-        // (column 0 needs none): from the constant circle of 2 len roots
-        // where there is one, as a short level's would cost more to compute
-        // than its combining step.
-        if (m > 1) combine_roots(k, len, (m + 1) / 2, buffer);
+        // The combining step's roots W_len^t in the buffer (column 0 needs
+        // none): t < m for the radices above 7, whose twiddles are W_len^c
+        // W_r^b, c < m; t <= (m - 1) / 2 for the others, whose twiddles are
+        // products of W_len^t (kernels/odd_combine.h).
+        if (m > 1) combine_roots(k, r, m, r > 7 ? m : (m + 1) / 2, buffer);
         // cos and sin of 2 pi t / r for the generic butterflies (r above 7),
         // constants (radix_roots); the butterflies up to 7 hold their own.
         k.odd_real_combine(static_cast<std::uint32_t>(r), m, buffer, radix_roots(r), z, last);

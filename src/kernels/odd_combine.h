@@ -30,8 +30,9 @@ namespace tarvex {
 namespace {
 
 // Columns t .. t + T::complexes - 1 (first: column 0 alone, whose mirror is
-// itself and whose twiddles are 1). w holds W_n^t; s is where the columns'
-// values of the half spectrum of s_r-1 lie, and their bins t + m (r-1)/2 go.
+// itself and whose twiddles are 1). w holds W_n^t, t < m (t <= (m-1)/2 for
+// R up to 7); s is where the columns' values of the half spectrum of s_r-1
+// lie, and their bins t + m (r-1)/2 go.
 template <class T, int R, bool kFirst>
 TARVEX_KERNEL void odd_combine_columns(double* z, std::size_t m, std::size_t t, const double* w,
                                        const double* roots, double* s) {
@@ -50,7 +51,16 @@ TARVEX_KERNEL void odd_combine_columns(double* z, std::size_t m, std::size_t t, 
     y[r - 1] = T::load(s);
     if constexpr (!kFirst) {
         V wr[R], wi[R];
-        column_twiddles<T, R>(T::load(w + 2 * t), wr, wi);
+        // W_n^(q t) = W_n^c W_r^b with q t = b m + c, c < m (table_twiddles):
+        // made by products of W_n^t instead, the twiddles pass its rounding
+        // on up to r - 1 fold, which was most of these lengths' error (17 x
+        // 19: 2.6 times FFTW's). The radices up to 7, whose chains are at
+        // most three products deep, keep them: the table's loads cost those
+        // lengths a sixth more time (7^3, 5^4) for a fifth less error.
+        if constexpr (R > 7)
+            table_twiddles<T>(w, m, t, radix_turns<R>(roots), wr, wi, r);
+        else
+            column_twiddles<T, R>(T::load(w + 2 * t), wr, wi);
         for (std::size_t q = 1; q < r; ++q)
             y[q] = T::mul_add(y[q], wr[q], T::mul(T::swap(y[q]), wi[q]));
     }
@@ -82,9 +92,9 @@ void odd_combine_radix(double* z, std::size_t m, const double* w, const double* 
 }
 
 // The bins of the odd length r m in place, for an odd prime r up to
-// kMaxRadix; w[t] = W_(r m)^t for t <= (m-1)/2; roots are the cosines and
-// sines of 2 pi t / r, t < r, interleaved (read for r above 7); top holds
-// the value at (n-1)/2.
+// kMaxRadix; w[t] = W_(r m)^t for t < m (t <= (m-1)/2 for r up to 7);
+// roots are the cosines and sines of 2 pi t / r, t < r, interleaved (read
+// for r above 7); top holds the value at (n-1)/2.
 template <class S>
 void odd_real_combine(std::uint32_t r, std::size_t m, const double* w, const double* roots,
                       double* z, double* top) {
