@@ -158,9 +158,11 @@ void combine_roots(const Kernels& k, std::size_t r, std::size_t m, double* w) {
     if (r <= 7) return;
     // cos and sin of 2 pi e / r; q t < r m / 2, so e = b + 1 stays below r.
     const double* turns = radix_roots(r);
-    for (std::size_t q = 2; q < r; ++q) {
-        if (!combine_anchor(r, q)) continue;
-        double* to = w + 2 * h * combine_anchor_index(r, q);
+    const std::size_t step = combine_anchor_step(r);
+    // The anchors in their order (combine_anchor_index): 2 .. step, then
+    // the multiples of step from 2 step.
+    double* to = w + 2 * h;
+    for (std::size_t q = 2; q < r; q += q < step ? 1 : step, to += 2 * h) {
         // q < m (r is n's least prime factor): q t wraps past m at most once
         // a step. Selects, not branches: which way each goes is data.
         for (std::size_t t = 0, c = 0, b = 0; t < h; ++t) {
@@ -173,9 +175,8 @@ void combine_roots(const Kernels& k, std::size_t r, std::size_t m, double* w) {
             to[2 * t] = cs * re + sn * im;
             to[2 * t + 1] = cs * im - sn * re;
             c += q;
-            const std::size_t wrap = c >= m ? 1 : 0;
-            c -= wrap * m;
-            b += wrap;
+            b = c >= m ? b + 1 : b;
+            c = c >= m ? c - m : c;
         }
     }
 }
