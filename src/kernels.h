@@ -121,9 +121,10 @@ struct Kernels {
     // sequence ((m+1)/2 values), writes the bins 0 .. (r m - 1)/2 in place.
     // r is an odd prime up to kMaxRadix; w[t] = e^(-2 pi i t / (r m)) for
     // t <= (m-1)/2, and for r above 7 after it the tables of the other
-    // anchors (combine_anchor_step), (m+1)/2 values each; roots holds cos and sin of 2 pi t / r, t
-    // < r, interleaved. The value at (r m - 1)/2, the last, lies at top instead (which may be its
-    // place in z): read there, and its bin written there.
+    // anchors (combine_anchor_step), (m+1)/2 values each; roots holds cos
+    // and sin of 2 pi t / r, t < r, interleaved. The value at (r m - 1)/2,
+    // the last, lies at top instead (which may be its place in z): read
+    // there, and its bin written there.
     void (*odd_real_combine)(std::uint32_t r, std::size_t m, const double* w, const double* roots,
                              double* z, double* top);
 

@@ -68,8 +68,8 @@ TARVEX_KERNEL void anchored_twiddles(const double* w, std::size_t h, std::size_t
 
 // Columns t .. t + T::complexes - 1 (first: column 0 alone, whose mirror is
 // itself and whose twiddles are 1). w holds W_n^t, t <= (m-1)/2 (and the
-// other anchors' tables for R above 7); s is where the columns' values of the half spectrum of
-// s_r-1 lie, and their bins t + m (r-1)/2 go.
+// other anchors' tables for R above 7); s is where the columns' values of
+// the half spectrum of s_r-1 lie, and their bins t + m (r-1)/2 go.
 template <class T, int R, bool kFirst>
 TARVEX_KERNEL void odd_combine_columns(double* z, std::size_t m, std::size_t t, const double* w,
                                        const double* roots, double* s) {
@@ -126,8 +126,9 @@ void odd_combine_radix(double* z, std::size_t m, const double* w, const double* 
 
 // The bins of the odd length r m in place, for an odd prime r up to
 // kMaxRadix; w[t] = W_(r m)^t for t <= (m-1)/2, and after it for r above 7
-// the other anchors' tables (combine_anchor_step); roots are the cosines and sines of 2 pi t / r, t
-// < r, interleaved (read for r above 7); top holds the value at (n-1)/2.
+// the other anchors' tables (combine_anchor_step); roots are the cosines and
+// sines of 2 pi t / r, t < r, interleaved (read for r above 7); top holds
+// the value at (n-1)/2.
 template <class S>
 void odd_real_combine(std::uint32_t r, std::size_t m, const double* w, const double* roots,
                       double* z, double* top) {
