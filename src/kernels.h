@@ -31,6 +31,29 @@ constexpr std::size_t power_run(std::size_t h) {
     return (((h + kPowerChains - 1) / kPowerChains + 3) & ~std::size_t{3}) | 4;
 }
 
+// The combining step of odd_real (Kernels::odd_real_combine) for a radix r
+// above 7 reads W_n^(q t) for its anchors q, q <= step or a multiple of step
+// (step = combine_anchor_step(r)), each from a table of its own, and makes
+// the others as one product of two of them, W^((q - d) t) W^(d t), d = q
+// mod step; made by products of W_n^t alone, the twiddles would pass its
+// rounding on up to r - 1 fold.
+constexpr std::size_t combine_anchor_step(std::size_t r) {
+    std::size_t step = 1;
+    while (step * step < r - 1) ++step;
+    return step;
+}
+constexpr bool combine_anchor(std::size_t r, std::size_t q) {
+    return q <= combine_anchor_step(r) || q % combine_anchor_step(r) == 0;
+}
+// The place of anchor q among the tables, 0 for q = 1.
+constexpr std::size_t combine_anchor_index(std::size_t r, std::size_t q) {
+    const std::size_t step = combine_anchor_step(r);
+    return q <= step ? q - 1 : step + q / step - 2;
+}
+constexpr std::size_t combine_anchor_count(std::size_t r) {
+    return combine_anchor_index(r, (r - 1) / combine_anchor_step(r) * combine_anchor_step(r)) + 1;
+}
+
 struct Kernels {
     const char* name;
 
@@ -97,9 +120,11 @@ struct Kernels {
     // sequences (m values each) and after them the half spectrum of the last
     // sequence ((m+1)/2 values), writes the bins 0 .. (r m - 1)/2 in place.
     // r is an odd prime up to kMaxRadix; w[t] = e^(-2 pi i t / (r m)) for
-    // t <= (m-1)/2; roots holds cos and sin of 2 pi t / r, t < r, interleaved.
-    // The value at (r m - 1)/2, the last, lies at top instead (which may be
-    // its place in z): read there, and its bin written there.
+    // t <= (m-1)/2, and for r above 7 after it the tables of the other
+    // anchors (combine_anchor_step), (m+1)/2 values each; roots holds cos
+    // and sin of 2 pi t / r, t < r, interleaved. The value at (r m - 1)/2,
+    // the last, lies at top instead (which may be its place in z): read
+    // there, and its bin written there.
     void (*odd_real_combine)(std::uint32_t r, std::size_t m, const double* w, const double* roots,
                              double* z, double* top);
 

@@ -62,6 +62,9 @@ std::size_t odd_real_doubles(const Kernels& k, std::size_t n, MixedPlan& plan) {
         m /= radix[i];
         mixed_plan(k, m, plan);
         level = std::max(level, buffer_doubles(m) + plan.tw_doubles);
+        // The combining step's roots and anchors (combine_roots).
+        if (radix[i] > 7 && m > 1)
+            level = std::max(level, buffer_doubles((m + 1) / 2 * combine_anchor_count(radix[i])));
         const std::size_t pairs = (radix[i] - 1) / 2;
         if (together(plan, pairs)) level = std::max(level, buffer_doubles(m * pairs));
     }
@@ -134,14 +137,47 @@ void transform_pairs(const Kernels& k, const double* x, std::size_t stride, std:
     }
 }
 
-// W_n^t for t < count (count <= n / 2) into w: copied from the constant
-// circle of 2n roots, W_2n^(2t), where there is one, else computed.
-void combine_roots(const Kernels& k, std::size_t n, std::size_t count, double* w) {
-    const double* circle = fixed_roots(2 * n);
-    if (circle == nullptr) return k.unit_roots(n, count, reinterpret_cast<Complex*>(w));
-    for (std::size_t t = 0; t < count; ++t) {
-        w[2 * t] = circle[4 * t];
-        w[2 * t + 1] = circle[4 * t + 1];
+// w[t] = W_n^t, n = r m, for t < h = (m + 1) / 2, each correctly rounded:
+// copied from the constant circle of 2n roots, W_2n^(2t), where there is
+// one, else computed (a short level's would cost more to compute than its
+// combining step). For r above 7, after them the tables of the other
+// anchors q (combine_anchor_step), W_n^(q t) for t < h at w + 2 h index,
+// each one product of two correctly rounded roots: with q t = b m + c,
+// W_r^b W_n^c, or W_r^(b + 1) conj W_n^(m - c) for c >= h.
+void combine_roots(const Kernels& k, std::size_t r, std::size_t m, double* w) {
+    const std::size_t h = (m + 1) / 2;
+    const double* circle = fixed_roots(2 * r * m);
+    if (circle == nullptr) {
+        k.unit_roots(r * m, h, reinterpret_cast<Complex*>(w));
+    } else {
+        for (std::size_t t = 0; t < h; ++t) {
+            w[2 * t] = circle[4 * t];
+            w[2 * t + 1] = circle[4 * t + 1];
+        }
+    }
+    if (r <= 7) return;
+    // cos and sin of 2 pi e / r; q t < r m / 2, so e = b + 1 stays below r.
+    const double* turns = radix_roots(r);
+    const std::size_t step = combine_anchor_step(r);
+    // The anchors in their order (combine_anchor_index): 2 .. step, then
+    // the multiples of step from 2 step.
+    double* to = w + 2 * h;
+    for (std::size_t q = 2; q < r; q += q < step ? 1 : step, to += 2 * h) {
+        // q < m (r is n's least prime factor): q t wraps past m at most once
+        // a step. Selects, not branches: which way each goes is data.
+        for (std::size_t t = 0, c = 0, b = 0; t < h; ++t) {
+            const std::size_t high = c >= h ? 1 : 0;
+            const std::size_t from = high != 0 ? m - c : c;
+            const double sign = high != 0 ? -1.0 : 1.0;
+            const double re = w[2 * from], im = sign * w[2 * from + 1];
+            const double cs = turns[2 * (b + high)], sn = turns[2 * (b + high) + 1];
+            // W_r^e = cos - i sin.
+            to[2 * t] = cs * re + sn * im;
+            to[2 * t + 1] = cs * im - sn * re;
+            c += q;
+            b = c >= m ? b + 1 : b;
+            c = c >= m ? c - m : c;
+        }
     }
 }
 
@@ -171,11 +207,9 @@ void odd_real_run(const Kernels& k, const double* x, std::size_t n, double* bins
         base -= (r - 1) / 2 * m;
         double* z = bins + 2 * base;
         transform_pairs(k, x + first, stride, r, m, z, buffer, plan);
-        // The combining step's roots W_len^t, t <= (m-1)/2, in the buffer
-        // (column 0 needs none): from the constant circle of 2 len roots
-        // where there is one, as a short level's would cost more to compute
-        // than its combining step.
-        if (m > 1) combine_roots(k, len, (m + 1) / 2, buffer);
+        // The combining step's roots and anchors in the buffer (column 0
+        // needs none).
+        if (m > 1) combine_roots(k, r, m, buffer);
         // cos and sin of 2 pi t / r for the generic butterflies (r above 7),
         // constants (radix_roots); the butterflies up to 7 hold their own.
         k.odd_real_combine(static_cast<std::uint32_t>(r), m, buffer, radix_roots(r), z, last);

@@ -67,6 +67,8 @@ const Case kCases[] = {
     {1798, "packed, radices 29 and 31", 2.0, 2.5},
     {57, "odd, radix 19 first", 1.2, 1.3},
     {663, "odd, radix 17 first, then 3 and 13 by listed twiddles", 2.0, 1.9},
+    {323, "odd real, levels of 17 and 19 (twiddles by products: 2.2 zero-mean)", 1.7, 1.9},
+    {529, "odd real, levels of 23 and 23 (twiddles by products: 2.1 zero-mean)", 1.7, 2.4},
 };
 // clang-format on
 

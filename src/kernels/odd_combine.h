@@ -22,16 +22,54 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
+#include "kernels.h"
 #include "kernels/one_complex.h"
 #include "kernels/radix_passes.h"
 
 namespace tarvex {
 namespace {
 
+// The twiddles W_n^(q t'), q = 1 .. R - 1, of the columns t' = t .. t +
+// T::complexes - 1, split as column_twiddles splits them: the anchors'
+// (combine_anchor) loaded from their tables, h values apart in w, each
+// correctly rounded or one product of two such roots; the others one
+// product of two anchors', W^((q - d) t) W^(d t) with d = q mod step.
+template <class T, int R, std::size_t Q>
+TARVEX_KERNEL void anchored_twiddle(const double* w, std::size_t h, std::size_t t,
+                                    typename T::V* wr, typename T::V* wi) {
+    constexpr std::size_t step = combine_anchor_step(R);
+    if constexpr (combine_anchor(R, Q)) {
+        const typename T::V v = T::load(w + 2 * (h * combine_anchor_index(R, Q) + t));
+        wr[Q] = T::dup_re(v);
+        wi[Q] = T::dup_im_signed(v);
+    } else {
+        constexpr std::size_t a = Q - Q % step, b = Q % step;
+        wr[Q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
+        wi[Q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
+    }
+}
+
+// Each q in its own instance, so that which way it goes is decided when
+// the kernel is compiled and the twiddles stay in registers.
+template <class T, int R, std::size_t... Q>
+TARVEX_KERNEL void anchored_twiddles(const double* w, std::size_t h, std::size_t t,
+                                     typename T::V* wr, typename T::V* wi,
+                                     std::index_sequence<Q...>) {
+    (anchored_twiddle<T, R, Q + 1>(w, h, t, wr, wi), ...);
+}
+
+template <class T, int R>
+TARVEX_KERNEL void anchored_twiddles(const double* w, std::size_t h, std::size_t t,
+                                     typename T::V* wr, typename T::V* wi) {
+    anchored_twiddles<T, R>(w, h, t, wr, wi, std::make_index_sequence<R - 1>{});
+}
+
 // Columns t .. t + T::complexes - 1 (first: column 0 alone, whose mirror is
-// itself and whose twiddles are 1). w holds W_n^t; s is where the columns'
-// values of the half spectrum of s_r-1 lie, and their bins t + m (r-1)/2 go.
+// itself and whose twiddles are 1). w holds W_n^t, t <= (m-1)/2 (and the
+// other anchors' tables for R above 7); s is where the columns' values of
+// the half spectrum of s_r-1 lie, and their bins t + m (r-1)/2 go.
 template <class T, int R, bool kFirst>
 TARVEX_KERNEL void odd_combine_columns(double* z, std::size_t m, std::size_t t, const double* w,
                                        const double* roots, double* s) {
@@ -50,7 +88,12 @@ TARVEX_KERNEL void odd_combine_columns(double* z, std::size_t m, std::size_t t, 
     y[r - 1] = T::load(s);
     if constexpr (!kFirst) {
         V wr[R], wi[R];
-        column_twiddles<T, R>(T::load(w + 2 * t), wr, wi);
+        // The radices up to 7, whose chains are at most three products deep
+        // and pass W_n^t's rounding on at most 6 fold, keep them.
+        if constexpr (R > 7)
+            anchored_twiddles<T, R>(w, (m + 1) / 2, t, wr, wi);
+        else
+            column_twiddles<T, R>(T::load(w + 2 * t), wr, wi);
         for (std::size_t q = 1; q < r; ++q)
             y[q] = T::mul_add(y[q], wr[q], T::mul(T::swap(y[q]), wi[q]));
     }
@@ -82,7 +125,8 @@ void odd_combine_radix(double* z, std::size_t m, const double* w, const double* 
 }
 
 // The bins of the odd length r m in place, for an odd prime r up to
-// kMaxRadix; w[t] = W_(r m)^t for t <= (m-1)/2; roots are the cosines and
+// kMaxRadix; w[t] = W_(r m)^t for t <= (m-1)/2, and after it for r above 7
+// the other anchors' tables (combine_anchor_step); roots are the cosines and
 // sines of 2 pi t / r, t < r, interleaved (read for r above 7); top holds
 // the value at (n-1)/2.
 template <class S>
