@@ -69,6 +69,10 @@ struct Stage {
     // (table_twiddles), never a chain of products of W^k: the passes after a
     // first pass of 17 to 31 in a short odd plan (factorise).
     bool listed;
+    // Run on one of share residue classes of its plan's input apart (1: on
+    // the whole): the pass chooses its loops and twiddles as it would for
+    // share times its groups, so that the classes give the whole's bits.
+    std::uint32_t share;
 };
 
 // Entries of a pass's coarse tables of powers (Stage::powers).

@@ -264,6 +264,7 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
         st.power_shift = 0;
         st.powers = 0;
         st.listed = listed && l > 1;
+        st.share = 1;
         // The passes of a short even length read every twiddle, correctly
         // rounded, from the constant circle.
         const std::size_t big = l * radix[i];

@@ -94,14 +94,10 @@ void scatter(const double* cf, double x0, double sum, std::size_t p, const std::
 namespace {
 
 template <bool Level>
-void gather_halves_with(const double* x, std::size_t p, const std::uint32_t* perm,
-                        const double* roots, double level, double* sums, double* differences,
-                        double* cosines, double* sines) {
+void gather_samples_with(const double* x, std::size_t p, const std::uint32_t* perm, double level,
+                         double* sums, double* differences) {
     const std::size_t h = (p - 1) / 2;
     const bool far = p >= kPrefetchMin;
-    // The samples and the angles in loops of their own: each waits on loads
-    // at places that follow no pattern, and two streams of stores a loop
-    // keep more of those loads in flight than four.
     for (std::size_t d = 0; d < h; ++d) {
         if (far && d + kAhead < h) {
             const std::size_t next = perm[d + kAhead];
@@ -113,22 +109,34 @@ void gather_halves_with(const double* x, std::size_t p, const std::uint32_t* per
         sums[d] = Level ? (a - level) + (b - level) : a + b;
         differences[d] = a - b;  // the level cancels
     }
+}
+
+template <bool Sines>
+void gather_angles_with(std::size_t p, const std::uint32_t* perm, const double* roots,
+                        double* angles) {
+    const std::size_t h = (p - 1) / 2;
+    const bool far = p >= kPrefetchMin;
     for (std::size_t d = 0; d < h; ++d) {
         if (far && d + kAhead < h) __builtin_prefetch(roots + 2 * fold(perm[d + kAhead], p).bin);
         const Folded f = fold(perm[d], p);
-        cosines[d] = roots[2 * f.bin];
-        sines[d] = negated_if(roots[2 * f.bin + 1], 1 - f.flip);
+        angles[d] = Sines ? negated_if(roots[2 * f.bin + 1], 1 - f.flip) : roots[2 * f.bin];
     }
 }
 
 }  // namespace
 
-void gather_halves(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
-                   double level, double* sums, double* differences, double* cosines,
-                   double* sines) {
-    (level != 0.0 ? gather_halves_with<true> : gather_halves_with<false>)(x, p, perm, roots, level,
-                                                                          sums, differences,
-                                                                          cosines, sines);
+// The samples and the angles in loops of their own: each waits on loads at
+// places that follow no pattern, and two streams of stores a loop keep more
+// of those loads in flight than four.
+void gather_samples(const double* x, std::size_t p, const std::uint32_t* perm, double level,
+                    double* sums, double* differences) {
+    (level != 0.0 ? gather_samples_with<true> : gather_samples_with<false>)(x, p, perm, level, sums,
+                                                                            differences);
+}
+
+void gather_angles(std::size_t p, const std::uint32_t* perm, const double* roots, bool sines,
+                   double* angles) {
+    (sines ? gather_angles_with<true> : gather_angles_with<false>)(p, perm, roots, angles);
 }
 
 // X[g^a] = x0 + C[a] - i S[a], C[a] = sum_b s[b] cos(2 pi g^(a+b) / p) and

@@ -38,12 +38,16 @@ void gather_more(const double* x, std::size_t p, const std::uint32_t* perm, doub
 void scatter(const double* cf, double x0, double sum, std::size_t p, const std::uint32_t* perm,
              double* out);
 
-// The halves of the split correlation (rader_split.h), with y and the
-// angles as gather puts them, for d < h: sums[d], differences[d] =
-// y[d] + y[d+h], y[d] - y[d+h]; and cosines[d], sines[d] = cos, sin of
-// 2 pi g^d / p, from roots[t] = W_p^t for t <= h.
-void gather_halves(const double* x, std::size_t p, const std::uint32_t* perm, const double* roots,
-                   double level, double* sums, double* differences, double* cosines, double* sines);
+// The samples of the halves of the split correlation (rader_split.h), with
+// y as gather puts it, for d < h: sums[d], differences[d] = y[d] + y[d+h],
+// y[d] - y[d+h].
+void gather_samples(const double* x, std::size_t p, const std::uint32_t* perm, double level,
+                    double* sums, double* differences);
+
+// Their angles, for d < h: cos (sines false) or sin (sines true) of
+// 2 pi g^d / p into angles[d], from roots[t] = W_p^t for t <= h.
+void gather_angles(std::size_t p, const std::uint32_t* perm, const double* roots, bool sines,
+                   double* angles);
 
 // The bins X[0 .. (p-1)/2] into out, as scatter puts them, from the halves'
 // correlations as the last half-length transform leaves them (cf[2j] =

@@ -24,6 +24,7 @@ struct SplitPlan {
     std::uint64_t generator = 0;  // of the multiplicative group mod p
     std::size_t conv = 0;         // each half's correlation length, smooth, >= p - 2
     MixedPlan half;               // length conv / 2: each real transform
+    bool by_classes = false;      // the transforms in two parts by residue classes
 };
 
 // Whether the odd prime p takes the halves: from kSplitMin up, when its
@@ -34,6 +35,14 @@ struct SplitPlan {
 constexpr std::size_t kSplitMin = 512;
 bool split_applies(std::size_t p);
 
+// From kSplitClassesMin up, the halves' transforms run by residue classes
+// (rader_split.cpp) in two parts where the whole plans take three, with the
+// same bits: a third less heap, and there no slower (tarvex_ab on Zen 5 over
+// three parts: 290879 0.98, 524287 0.99-1.05, 1000003 0.95-1.01); below it
+// the classes' table loads cost more than the heap saves (10007 1.55, 40009
+// 1.31; 131071 0.95 on a quiet machine, 1.09-1.17 on a loaded one).
+constexpr std::size_t kSplitClassesMin = std::size_t{1} << 18;
+
 // The halves' correlation length for the odd prime p, 0 when too large.
 std::size_t split_length(std::size_t p);
 
@@ -41,11 +50,13 @@ std::size_t split_length(std::size_t p);
 SplitPlan split_plan(const Kernels& k, std::size_t p);
 
 // The memory of split_run, in pieces that may lie anywhere apart: three
-// parts of conv + 2 doubles, one of which takes the bins; a stash of p - 1
-// doubles for what one half keeps while the other runs; and the tables. SplitPieces::sizes gives
-// their sizes, 0 for all when too large for a size_t.
+// parts of conv + 2 doubles, one of which takes the bins (two, the third 0,
+// by classes); by classes, a buffer of one residue class of the transforms'
+// last pass (else 0); a stash of p - 1 doubles for the halves' samples and
+// the cosines' result; and the tables. SplitPieces::sizes gives their sizes,
+// 0 for all when too large for a size_t.
 struct SplitPieces {
-    enum { part0, part1, part2, stash, table, twiddles, powers, count };
+    enum { part0, part1, part2, buffer, stash, table, twiddles, powers, count };
     double* at[count];
     static void sizes(const SplitPlan& plan, std::size_t* doubles);
 };

@@ -376,7 +376,7 @@ bool complex_spectrum(const Kernels& k, const Layout& lay, const double* x, std:
     return true;
 }
 
-// Places count pieces of the given sizes (none 0): those from first_shared
+// Places count pieces of the given sizes (one of 0 takes no room): those from first_shared
 // on in the outputs of n doubles each where they fit, first come first
 // served, the rest in one heap block, so that a fresh mapping (in huge pages
 // when large, scratch.cpp) is made once if at all. False when the block
@@ -417,7 +417,7 @@ bool prime_spectrum(const Kernels& k, const double* x, std::size_t n, double rat
         std::size_t sizes[SplitPieces::count];
         SplitPieces::sizes(plan, sizes);
         SplitPieces pieces{};
-        if (sizes[0] == 0 || !place_pieces(sizes, SplitPieces::count, SplitPieces::stash, n,
+        if (sizes[0] == 0 || !place_pieces(sizes, SplitPieces::count, SplitPieces::buffer, n,
                                            spectrum, frequency, heap, pieces.at))
             return false;
         z = split_run(k, plan, x, pieces);

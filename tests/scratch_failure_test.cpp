@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, ScratchFailure,
                          ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{7},
                                            std::size_t{64}, std::size_t{97}, std::size_t{1000},
                                            std::size_t{3375}, std::size_t{4099}, std::size_t{4222},
-                                           std::size_t{10403}, std::size_t{14403}),
+                                           std::size_t{10403}, std::size_t{14403},
+                                           std::size_t{524287}),
                          [](const auto& p) { return length_name(p.param); });
 
 // Even lengths whose halves have only the prime factors 2, 3, 5 and 7 always

@@ -235,11 +235,12 @@ TARVEX_KERNEL void column_table(const double* in, double* out, std::size_t k, st
 
 // Columns k .. l - 1 of a later pass, for groups j0 .. j1 - 1, with W^c from
 // tw[c], c < l: S::complexes at a time, the rest on the narrower layers.
+// groups: the groups table_pays weighs, j1 - j0 when 0.
 template <class S, int R>
 TARVEX_KERNEL void columns(const double* in, double* out, std::size_t k, std::size_t j0,
                            std::size_t j1, std::size_t l, std::size_t s, const double* tw,
-                           const double* roots) {
-    if (table_pays<R>(j1 - j0, l, S::complexes)) {
+                           const double* roots, std::size_t groups = 0) {
+    if (table_pays<R>(groups != 0 ? groups : j1 - j0, l, S::complexes)) {
         for (; k + S::complexes <= l; k += S::complexes)
             column_table<S, R>(in, out, k, j0, j1, l, s, tw, roots);
     } else {
@@ -247,7 +248,7 @@ TARVEX_KERNEL void columns(const double* in, double* out, std::size_t k, std::si
             column<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), roots);
     }
     if constexpr (S::complexes > 1) {
-        if (k < l) columns<typename S::Narrow, R>(in, out, k, j0, j1, l, s, tw, roots);
+        if (k < l) columns<typename S::Narrow, R>(in, out, k, j0, j1, l, s, tw, roots, groups);
     }
 }
 
@@ -356,6 +357,8 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
               std::size_t classes = 1) {
     constexpr std::size_t r = R;
     const std::size_t l = st.l, s = n / r, m = s / l;
+    // The whole plan's points and groups, by which the loops are chosen.
+    const std::size_t wn = n * st.share, wm = m * st.share;
     const double* roots = tw + st.roots;
     const double* t = st.fixed != nullptr ? st.fixed : tw + st.tw;
     if (l == 1) {
@@ -364,7 +367,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         // On four-wide vectors a short radix-3 first pass, with too little
         // arithmetic to hide those extractions, runs faster two wide.
         if constexpr (S::complexes > 2 && R == 3) {
-            if (m < kWideRadix3FirstMin)
+            if (wm < kWideRadix3FirstMin)
                 return firsts<typename S::Narrow, R>(in, out, 0, m, s, roots);
         }
         firsts<S, R>(in, out, 0, m, s, roots);
@@ -377,9 +380,9 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     // split twiddles pay only where groups reuse them: there a pass of radix
     // 2, 4 or 8 with one group (the last of a short length), or past
     // kL1Points, reads them whole.
-    const bool whole = n <= kL1Points;
+    const bool whole = wn <= kL1Points;
     if (st.fixed != nullptr &&
-        (R == 2 || R == 4 || R == 8 || table_pays<R>(whole ? m : 1, l, S::complexes))) {
+        (R == 2 || R == 4 || R == 8 || table_pays<R>(whole ? wm : 1, l, S::complexes))) {
         constexpr bool circle = kFewRegisters && (R == 2 || R == 4 || R == 8);
         if (whole && (!circle || m > 1)) {
             columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
@@ -397,13 +400,13 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         }
         return;
     }
-    if (n <= kL1Points || (m >= 2 && m <= kColumnGroupsMax && n <= kColumnOrderMax)) {
+    if (wn <= kL1Points || (wm >= 2 && wm <= kColumnGroupsMax && wn <= kColumnOrderMax)) {
         // Only odd plans list their twiddles (Stage::listed): the even
         // radices' passes carry no code for it.
         if constexpr (R % 2 == 1) {
             if (st.listed) return columns_listed<S, R>(in, out, 0, 0, m, l, s, t, roots);
         }
-        columns<S, R>(in, out, 0, 0, m, l, s, t, roots);
+        columns<S, R>(in, out, 0, 0, m, l, s, t, roots, wm);
         return;
     }
     if constexpr (R > 10 && R % 2 == 1) {
