@@ -115,7 +115,8 @@ double mixed_cost(const Kernels& k, std::size_t n) {
     for (int i = 0; i < count; ++i) {
         const std::uint32_t r = radix[i];
         if (r > kMaxRadix) {
-            // Its own r roots are made in every call, whatever its length.
+            // Its setup in every call, whatever its length: its r roots
+            // copied, its butterflies' tables.
             per_point += generic_pass_cost(k, r, l == 1 ? n / r : l);
             roots += k.costs->pass_loop_roots * r;
         } else {

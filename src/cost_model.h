@@ -92,7 +92,7 @@ constexpr double kUnaffordable = 1e300;
     X(pass_odd_per_radix, 0.125) /*   fixed + per_radix r a point */             \
     X(pass_loop_fixed, 0.5625)   /* the loop passes above kMaxRadix, the same */ \
     X(pass_loop_per_radix, 0.1875)                                               \
-    X(pass_loop_roots, 2.0)      /*   and per call, a root of their own radix */  \
+    X(pass_loop_roots, 2.0)      /*   and per call, per unit of their radix */    \
     X(complex_point, 0.0)        /* a sample of an odd length as complex */      \
     X(odd_gather, 0.125)         /* odd_real: a value gathered */                \
     X(odd_split, 0.1875)         /*   a point of the pairs' split */             \
