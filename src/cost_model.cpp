@@ -46,22 +46,29 @@ double pass_cost(const Kernels& k, std::uint32_t radix) {
 namespace {
 
 // A pass of a prime radix above kMaxRadix with the given columns (its groups
-// for a first pass): its butterflies run four columns a vector where it has
-// whole vectors of them, one at a time elsewhere. Fitted on Zen 5, AVX-512
-// set (tarvex_ab against the methods they replaced, the model's cost of
-// those as the scale): four columns or more about half of pass_cost (424,
-// 776, 848, 944, 1016: 0.30 to 0.77), one column (2p against padding: 106
-// and 122 0.73 and 0.77 of its time, 118 0.79, 134 1.28; 141 = 3 47) about
-// 1.7 times it.
-constexpr double kGenericVectorShare = 0.5;
-constexpr double kGenericColumnShare = 1.7;
-constexpr std::size_t kGenericVectorColumns = 4;
+// for a first pass): its butterflies run the set's widest vectors where
+// they have whole ones of columns, then two columns a vector where they
+// have two left, then one at a time. A column costs a share of pass_cost
+// by how much narrower than the set's its vector is: the same, half, a
+// quarter. Fitted on Zen 5, AVX-512 set (tarvex_ab against the methods they
+// replaced, the model's cost of those as the scale): four columns or more
+// about half of pass_cost (424, 776, 848, 944, 1016: 0.30 to 0.77), one
+// column (2p against padding: 106 and 122 0.73 and 0.77 of its time, 118
+// 0.79, 134 1.28; 141 = 3 47) about 1.7 times it, two columns half that
+// (tarvex_calibrate --show, packed: 74 0.40 us, 148 0.45).
+constexpr double kGenericShare[] = {0.5, 0.85, 1.7};  // vectors 1, 2, 4 times narrower
 
 double generic_pass_cost(const Kernels& k, std::uint32_t radix, std::size_t columns) {
-    const double wide =
-        static_cast<double>(columns / kGenericVectorColumns * kGenericVectorColumns) /
+    const std::size_t width = std::clamp<std::size_t>(k.complexes, 1, 4);
+    const std::size_t wide = columns / width * width;
+    const std::size_t pairs = width > 2 ? (columns - wide) / 2 * 2 : 0;
+    const std::size_t ones = columns - wide - pairs;
+    const double one = kGenericShare[width == 4 ? 2 : width == 2 ? 1 : 0];
+    const double share =
+        (static_cast<double>(wide) * kGenericShare[0] +
+         static_cast<double>(pairs) * kGenericShare[1] + static_cast<double>(ones) * one) /
         static_cast<double>(columns);
-    return pass_cost(k, radix) * (wide * kGenericVectorShare + (1.0 - wide) * kGenericColumnShare);
+    return pass_cost(k, radix) * share;
 }
 
 // Per point, the passes factorise plans for an odd length of the given
@@ -103,14 +110,21 @@ double mixed_cost(const Kernels& k, std::size_t n) {
                static_cast<double>(n);
     }
     const int count = factorise(n, radix, k.radix8);
-    double per_point = 0.0;
+    double per_point = 0.0, roots = 0.0;
     std::size_t l = 1;
     for (int i = 0; i < count; ++i) {
         const std::uint32_t r = radix[i];
-        per_point += r > kMaxRadix ? generic_pass_cost(k, r, l == 1 ? n / r : l) : pass_cost(k, r);
+        if (r > kMaxRadix) {
+            // Its setup in every call, whatever its length: its r roots
+            // copied, its butterflies' tables.
+            per_point += generic_pass_cost(k, r, l == 1 ? n / r : l);
+            roots += k.costs->pass_loop_roots * r;
+        } else {
+            per_point += pass_cost(k, r);
+        }
         l *= r;
     }
-    return (per_point + memory(k, n, count)) * static_cast<double>(n);
+    return (per_point + memory(k, n, count)) * static_cast<double>(n) + roots;
 }
 
 double complex_cost(const Kernels& k, std::size_t n) {
@@ -278,7 +292,9 @@ double rader_group_cost(const Kernels& k, std::size_t conv, std::size_t prime,
 
 // The passes of the cofactor over all points; for each of its columns two
 // transforms of the convolution's length, the product, and the gather and
-// scatter at the powers of g; the roots' transform once.
+// scatter at the powers of g; the roots' transform once; and its plan and
+// tables, which cost a short length as much as its columns (Zen 5, 244
+// samples: 1.6 us, where the column terms alone fitted 0.9).
 double rader_pass_cost(const Kernels& k, std::size_t prime, std::size_t cofactor) {
     const std::size_t conv = convolution_length(k, prime);
     if (conv == 0) return kUnaffordable;
@@ -287,7 +303,7 @@ double rader_pass_cost(const Kernels& k, std::size_t prime, std::size_t cofactor
     const double columns = static_cast<double>(cofactor);
     const double each =
         2.0 * mixed_cost(k, conv) + c.rader_pass_product * m + c.rader_pass_column * p;
-    return mixed_cost(k, cofactor) * p + columns * each + mixed_cost(k, conv);
+    return mixed_cost(k, cofactor) * p + columns * each + mixed_cost(k, conv) + c.rader_pass_call;
 }
 
 }  // namespace tarvex

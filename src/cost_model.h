@@ -92,6 +92,7 @@ constexpr double kUnaffordable = 1e300;
     X(pass_odd_per_radix, 0.125) /*   fixed + per_radix r a point */             \
     X(pass_loop_fixed, 0.5625)   /* the loop passes above kMaxRadix, the same */ \
     X(pass_loop_per_radix, 0.1875)                                               \
+    X(pass_loop_roots, 2.0)      /*   and per call, per unit of their radix */    \
     X(complex_point, 0.0)        /* a sample of an odd length as complex */      \
     X(odd_gather, 0.125)         /* odd_real: a value gathered */                \
     X(odd_split, 0.1875)         /*   a point of the pairs' split */             \
@@ -108,6 +109,7 @@ constexpr double kUnaffordable = 1e300;
     X(group_setup, 1250.0)       /*   its tables, per call */                     \
     X(rader_pass_product, 0.25)  /* packed_rader: a point of a convolution */    \
     X(rader_pass_column, 0.3125) /*   a column's gather and scatter, per point */ \
+    X(rader_pass_call, 600.0)    /*   its plan and tables, per call */            \
     X(direct_term, 0.1375)       /* short_prime: a term of its correlation */    \
     X(direct_bin, 1.25)          /*   a bin's tables, samples and scatter */     \
     X(direct_group_sum, 0.25)    /* short_group: a product of its q-point sums */ \

@@ -58,9 +58,9 @@ struct Kernels {
     const char* name;
 
     // Whether the set's multiply-adds round once. Sets that agree on it and
-    // on radix8 give the same bits for every length that their costs send
-    // the same way (real_dft.h's chosen_method); the others differ only by
-    // rounding.
+    // on radix8 give the same bits for every length that their costs and
+    // complexes send the same way (real_dft.h's chosen_method); the others
+    // differ only by rounding.
     bool fused;
 
     // Whether the set's plans take radix-8 passes throughout a long power of
@@ -173,6 +173,10 @@ struct Kernels {
     // width, only on whether it fuses.
     void (*pair_correlation)(const double* sd, const double* tc, const double* ts, std::size_t h,
                              const double* x0, double* out);
+
+    // The complex numbers one of the set's vectors holds, for the cost of
+    // passes whose columns fill few vectors.
+    std::size_t complexes;
 };
 
 // One instance per instruction set (kernels/*.cpp). Run one only where

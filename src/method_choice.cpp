@@ -82,8 +82,10 @@ Method choose(const Kernels& k, std::size_t n) {
         weigh(Method::prime);
         weigh(Method::prime_group);
     }
-    // Its columns' gathers and scatters alone cost rader_pass_column a point.
-    if (even && least > k.costs->rader_pass_column * static_cast<double>(len))
+    // Its plan and tables, and its columns' gathers and scatters, alone cost
+    // rader_pass_call and rader_pass_column a point.
+    if (even &&
+        least > k.costs->rader_pass_call + k.costs->rader_pass_column * static_cast<double>(len))
         weigh(Method::packed_rader);
     const std::size_t bins = even ? len : n / 2 + 1;
     if (least > bluestein_cost_floor(k, len + bins)) weigh(padded_method(n));

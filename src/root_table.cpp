@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "mixed_plan.h"
+
 namespace tarvex {
 
 namespace {
@@ -45,9 +47,42 @@ static_assert(sizeof kRadixRoots / sizeof kRadixRoots[0] ==
                   2 * (9 + 11 + 13 + 17 + 19 + 23 + 29 + 31),
               "radix_roots.inc holds the roots of the eight radices");
 
+// The roots of the primes from 37 to 127, one after another.
+alignas(64) constexpr double kLoopRoots[] = {
+#include "loop_roots.inc"
+};
+
+constexpr std::size_t kLoopFirst = 37;
+
+constexpr bool odd_prime(std::size_t p) {
+    for (std::size_t d = 3; d * d <= p; d += 2)
+        if (p % d == 0) return false;
+    return p % 2 == 1;
+}
+
+// Where each prime's roots start in kLoopRoots, by (r - kLoopFirst) / 2;
+// kNoLoopRoots at the odd numbers that are not prime.
+constexpr std::uint16_t kNoLoopRoots = 0xffff;
+constexpr auto kLoopStart = [] {
+    std::array<std::uint16_t, (kMaxGenericRadix - kLoopFirst) / 2 + 1> start{};
+    std::size_t at = 0;
+    for (std::size_t r = kLoopFirst; r <= kMaxGenericRadix; r += 2) {
+        start[(r - kLoopFirst) / 2] = odd_prime(r) ? static_cast<std::uint16_t>(at) : kNoLoopRoots;
+        if (odd_prime(r)) at += 2 * r;
+    }
+    return start;
+}();
+
+static_assert(sizeof kLoopRoots / sizeof kLoopRoots[0] == kLoopStart.back() + 2 * kMaxGenericRadix,
+              "loop_roots.inc holds the roots of the primes from 37 to kMaxGenericRadix");
+
 }  // namespace
 
 const double* radix_roots(std::size_t r) {
+    if (r >= kLoopFirst && r <= kMaxGenericRadix && r % 2 == 1) {
+        const std::uint16_t start = kLoopStart[(r - kLoopFirst) / 2];
+        return start != kNoLoopRoots ? kLoopRoots + start : nullptr;
+    }
     switch (r) {
         case 9:
             return kRadixRoots;

@@ -23,7 +23,8 @@ const double* fixed_roots(std::size_t n);
 
 // cos and sin of 2 pi t / r for t = 0 .. r-1, interleaved, each correctly
 // rounded, for the odd radices r from 9 to 31 that have passes (9, 11, 13,
-// 17, 19, 23, 29, 31); null otherwise.
+// 17, 19, 23, 29, 31) and the primes from 37 to kMaxGenericRadix, whose
+// loop passes would otherwise compute them in every call; null otherwise.
 const double* radix_roots(std::size_t r);
 
 }  // namespace tarvex

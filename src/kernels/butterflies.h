@@ -132,20 +132,47 @@ TARVEX_KERNEL void dft_odd(typename S::V* x, const double* cs, std::size_t r = R
     // register: it ran no faster so.
     if constexpr (kFewRegisters && R >= 7 && R <= 11) {
         dft_odd_sums<S, R>(x, x0, sum, dif, cs);
-    } else {
-        for (std::size_t p = 1; p <= h; ++p) {
-            V re = x0, im = S::zero();
-            std::size_t t = 0;
+        x[0] = y0;
+        return;
+    }
+    std::size_t p = 1;
+    if constexpr (R == 0) {
+        // Two outputs at a time: each output's sum is a chain of dependent
+        // multiply-adds, and two chains alone leave the adders idle most of
+        // the time. Each output adds the same terms in the same order.
+        for (; p + 1 <= h; p += 2) {
+            V re0 = x0, im0 = S::zero(), re1 = x0, im1 = S::zero();
+            std::size_t t0 = 0, t1 = 0;
             for (std::size_t q = 1; q <= h; ++q) {
-                t += p;
-                if (t >= n) t -= n;
-                re = S::add_scaled(re, sum[q - 1], cs[2 * t]);
-                im = S::add_scaled(im, dif[q - 1], cs[2 * t + 1]);
+                t0 += p;
+                if (t0 >= n) t0 -= n;
+                t1 += p + 1;
+                if (t1 >= n) t1 -= n;
+                const V a = sum[q - 1], b = dif[q - 1];
+                re0 = S::add_scaled(re0, a, cs[2 * t0]);
+                im0 = S::add_scaled(im0, b, cs[2 * t0 + 1]);
+                re1 = S::add_scaled(re1, a, cs[2 * t1]);
+                im1 = S::add_scaled(im1, b, cs[2 * t1 + 1]);
             }
-            const V u = S::mul_neg_i(im);
-            x[p] = S::add(re, u);
-            x[n - p] = S::sub(re, u);
+            const V u0 = S::mul_neg_i(im0), u1 = S::mul_neg_i(im1);
+            x[p] = S::add(re0, u0);
+            x[n - p] = S::sub(re0, u0);
+            x[p + 1] = S::add(re1, u1);
+            x[n - p - 1] = S::sub(re1, u1);
         }
+    }
+    for (; p <= h; ++p) {
+        V re = x0, im = S::zero();
+        std::size_t t = 0;
+        for (std::size_t q = 1; q <= h; ++q) {
+            t += p;
+            if (t >= n) t -= n;
+            re = S::add_scaled(re, sum[q - 1], cs[2 * t]);
+            im = S::add_scaled(im, dif[q - 1], cs[2 * t + 1]);
+        }
+        const V u = S::mul_neg_i(im);
+        x[p] = S::add(re, u);
+        x[n - p] = S::sub(re, u);
     }
     x[0] = y0;
 }

@@ -41,6 +41,7 @@ constexpr Kernels kernel_set(const char* name, const Costs& costs = kUncalibrate
         &costs,
         ShortKernel<S>::write_short,
         pair_correlation<S>,
+        S::complexes,
     };
 }
 

@@ -494,60 +494,57 @@ void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t
     for (std::size_t p = 0; p < r; ++p) T::store(dst + 2 * p * l, x[p]);
 }
 
+// The first pass's butterflies j .. m - 1, T::complexes at a time, the rest
+// on the narrower layers: a radix above kMaxRadix has few groups (two or
+// three at 2 p and 3 p), which one complex at a time would take at a
+// quarter of an eight-lane layer's width.
+template <class T>
+void generic_firsts(const double* in, double* out, std::size_t j, std::size_t m, std::size_t s,
+                    std::size_t r, const double* roots) {
+    for (; j + T::complexes <= m; j += T::complexes) generic_first<T>(in, out, j, s, r, roots);
+    if constexpr (T::complexes > 1) {
+        if (j < m) generic_firsts<typename T::Narrow>(in, out, j, m, s, r, roots);
+    }
+}
+
+// The butterflies of columns k .. l - 1 of group j, from a circle, a full
+// table or tables of powers, T::complexes at a time and the rest on the
+// narrower layers.
+template <class T>
+void generic_columns(const double* in, double* out, std::size_t k, std::size_t j, std::size_t l,
+                     std::size_t s, std::size_t r, const double* circle, const double* table,
+                     const double* roots, const Stage* powers = nullptr,
+                     const double* tw = nullptr) {
+    for (; k + T::complexes <= l; k += T::complexes)
+        generic_butterfly<T>(in, out, k, j, l, s, r, circle, table, T::zero(), roots, powers, tw);
+    if constexpr (T::complexes > 1) {
+        if (k < l)
+            generic_columns<typename T::Narrow>(in, out, k, j, l, s, r, circle, table, roots,
+                                                powers, tw);
+    }
+}
+
 template <class S>
 void run_generic_pass(const Stage& st, const double* tw, const double* in, double* out,
                       std::size_t n) {
-    using N1 = typename OneComplex<S>::type;
-    constexpr std::size_t w = S::complexes;
     const std::size_t r = st.radix, l = st.l, s = n / r, m = s / l;
     const double* roots = tw + st.roots;
-    if (l == 1) {
-        std::size_t j = 0;
-        for (; j + w <= m; j += w) generic_first<S>(in, out, j, s, r, roots);
-        for (; j < m; ++j) generic_first<N1>(in, out, j, s, r, roots);
-        return;
-    }
-    // W^k of column k: from the fine and coarse tables of a long pass, or
-    // from the full table.
-    const auto twiddle = [&](std::size_t k) -> Complex {
-        const double* t = st.fixed != nullptr ? st.fixed : tw + st.tw;
-        if (st.fine == 0) return {t[2 * k], t[2 * k + 1]};
-        const std::size_t f = k % st.fine, c = k / st.fine;
-        const double* co = tw + st.coarse;
-        const double ar = t[2 * f], ai = t[2 * f + 1], br = co[2 * c], bi = co[2 * c + 1];
-        return {ar * br - ai * bi, ar * bi + ai * br};
-    };
+    if (l == 1) return generic_firsts<S>(in, out, 0, m, s, r, roots);
     // Group by group, in the order of memory: with a circle of roots (the
-    // constant one, or the plan's), S::complexes columns at a time; without,
-    // one by one.
+    // constant one, or the plan's), S::complexes columns at a time.
     if (st.fixed != nullptr || generic_circle(r, l)) {
         const double* circle = st.fixed != nullptr ? st.fixed : tw + st.tw;
-        const std::size_t wide = l / w * w;
-        for (std::size_t j = 0; j < m; ++j) {
-            for (std::size_t k = 0; k < wide; k += w)
-                generic_butterfly<S>(in, out, k, j, l, s, r, circle, nullptr, S::zero(), roots);
-            for (std::size_t k = wide; k < l; ++k)
-                generic_butterfly<N1>(in, out, k, j, l, s, r, circle, nullptr, N1::zero(), roots);
-        }
+        for (std::size_t j = 0; j < m; ++j)
+            generic_columns<S>(in, out, 0, j, l, s, r, circle, nullptr, roots);
         return;
     }
-    // W^k in order in one table, or tables of powers (a long pass):
-    // S::complexes columns at a time there too, each twiddle from them by
-    // one product.
+    // W^k in order in one table, or a long pass's tables of powers (its
+    // fine and coarse tables would chain the products): S::complexes columns
+    // at a time there too, each twiddle from them by one product.
     const Stage* powers = st.power_shift != 0 ? &st : nullptr;
-    const double* full = st.fine == 0 ? tw + st.tw : nullptr;
-    const std::size_t wide = full != nullptr || powers != nullptr ? l / w * w : 0;
-    for (std::size_t j = 0; j < m; ++j) {
-        for (std::size_t k = 0; k < wide; k += w)
-            generic_butterfly<S>(in, out, k, j, l, s, r, nullptr, full, S::zero(), roots, powers,
-                                 tw);
-        for (std::size_t k = wide; k < l; ++k) {
-            const Complex c = twiddle(k);
-            const double pair[2] = {c.re, c.im};
-            generic_butterfly<N1>(in, out, k, j, l, s, r, nullptr, full, N1::load(pair), roots,
-                                  powers, tw);
-        }
-    }
+    const double* table = st.fine == 0 ? tw + st.tw : nullptr;
+    for (std::size_t j = 0; j < m; ++j)
+        generic_columns<S>(in, out, 0, j, l, s, r, nullptr, table, roots, powers, tw);
 }
 
 // Calls f(std::integral_constant<int, radix>{}) for each radix up to

@@ -65,14 +65,15 @@ TEST(KernelSets, AgreeOnEveryMethodOfTransform) {
         double peak = 0.0;
         for (double a : amp) peak = std::fmax(peak, a);
         for (std::size_t s = 1; s < sets.size(); ++s) {
-            // Each set's own costs may send a length another way; with the
-            // first set's costs it takes the same way, and up to kRadix8Min / 2
+            // Each set's own costs and width may send a length another way;
+            // with the first set's it takes the same way, and up to kRadix8Min / 2
             // samples no plan, padded or not, reaches kRadix8Min points, so
             // Kernels::radix8 changes none.
             tarvex::Kernels k = *sets[s];
             if (k.fused == first.fused &&
                 (k.radix8 == first.radix8 || n <= tarvex::kRadix8Min / 2)) {
                 k.costs = first.costs;
+                k.complexes = first.complexes;
                 const std::vector<double> a = spectrum(k, x, tarvex::SpectrumKind::amplitude);
                 const std::vector<double> p = spectrum(k, x, tarvex::SpectrumKind::phase);
                 ASSERT_EQ(std::memcmp(a.data(), amp.data(), n * sizeof(double)), 0)
@@ -80,6 +81,7 @@ TEST(KernelSets, AgreeOnEveryMethodOfTransform) {
                 ASSERT_EQ(std::memcmp(p.data(), phase.data(), n * sizeof(double)), 0)
                     << k.name << " against " << first.name << " n=" << n;
                 k.costs = sets[s]->costs;
+                k.complexes = sets[s]->complexes;
             }
             const std::vector<double> a = spectrum(k, x, tarvex::SpectrumKind::amplitude);
             const std::vector<double> p = spectrum(k, x, tarvex::SpectrumKind::phase);

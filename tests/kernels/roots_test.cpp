@@ -166,18 +166,24 @@ TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortLengths) {
 TEST(RadixRoots, CorrectlyRoundedForTheOddRadicesAbove7) {
     TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
     const long double pi = 3.141592653589793238462643383279502884L;
-    for (std::size_t r : {9u, 11u, 13u, 17u, 19u, 23u, 29u, 31u}) {
+    // The unrolled passes' radices, then the loop passes' primes.
+    for (std::size_t r :
+         {9u,  11u, 13u, 17u, 19u, 23u, 29u, 31u, 37u,  41u,  43u,  47u,  53u,  59u,
+          61u, 67u, 71u, 73u, 79u, 83u, 89u, 97u, 101u, 103u, 107u, 109u, 113u, 127u}) {
         const double* t = tarvex::radix_roots(r);
         ASSERT_NE(t, nullptr) << r;
         for (std::size_t q = 0; q < r; ++q) {
+            // The reference from the angle within half a turn, as its error
+            // grows with the angle: sin(2 pi (r - q) / r) = -sin(2 pi q / r).
+            const bool back = 2 * q > r;
             const long double a =
-                2 * pi * static_cast<long double>(q) / static_cast<long double>(r);
+                2 * pi * static_cast<long double>(back ? r - q : q) / static_cast<long double>(r);
             ASSERT_TRUE(rounded_from(t[2 * q], std::cos(a)) &&
-                        rounded_from(t[2 * q + 1], std::sin(a)))
+                        rounded_from(t[2 * q + 1], back ? -std::sin(a) : std::sin(a)))
                 << "r=" << r << " t=" << q;
         }
     }
-    for (std::size_t r : {0u, 3u, 7u, 15u, 21u, 37u})
+    for (std::size_t r : {0u, 3u, 7u, 15u, 21u, 35u, 39u, 38u, 125u, 131u})
         EXPECT_EQ(tarvex::radix_roots(r), nullptr) << r;
 }
 
