@@ -65,6 +65,12 @@ struct Stage {
     // product of two correctly rounded roots.
     std::uint32_t power_shift;
     std::size_t powers;
+    // Long passes of radix 4 and 8 (fine not 0): the offsets of W^(2 t),
+    // t < fine, and of W^(2 fine i), i < l / fine, so that W^(2 k) is their
+    // product as W^k is that of tw's and coarse's, and the chain of W^(q k)
+    // starts from both (doubled_twiddles); 0: none.
+    std::size_t doubled;
+    std::size_t doubled_coarse;
     // Every twiddle W^(qk) one product of correctly rounded values
     // (table_twiddles), never a chain of products of W^k: the passes after a
     // first pass of 17 to 31 in a short odd plan (factorise).

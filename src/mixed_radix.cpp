@@ -34,6 +34,17 @@ bool takes_powers(std::size_t r, std::size_t l, bool rows) {
     return rows && l > 1 && r > 2 && (r <= 10 || r == 14);
 }
 
+// Whether a long pass of radix r (Stage::fine) takes fine and coarse tables
+// of W^(2 k) too (Stage::doubled): the radix-4 and radix-8 passes, which make
+// every W^(q k) by products and would pass W^k's rounding on q-fold, up to
+// 7-fold, where from W^k and W^(2 k) the chain passes on at most q / 2 + 1
+// (2^21 and 2^22 samples on the AVX-512 set: 1.50 and 1.67 times FFTW's
+// error before). Their passes sweep memory, and W^(2 k) costs one load of
+// the short fine table and one product a column, in place of one of the
+// chain's products. The shorter passes, whose W^k tables have l entries, do
+// without: a second such table, or W^(2 k) made by a product, cost 2-6%.
+bool takes_doubled(std::size_t r) { return r == 4 || r == 8; }
+
 // log2 of the fine tables' length: the smallest power of two, at least 4,
 // whose square is at least l, so that both tables are about sqrt(l) long.
 std::uint32_t power_shift(std::size_t l) {
@@ -256,6 +267,7 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
         st.coarse = 0;
         st.power_shift = 0;
         st.powers = 0;
+        st.doubled = st.doubled_coarse = 0;
         st.listed = listed && l > 1;
         // The passes of a short even length read every twiddle, correctly
         // rounded, from the constant circle.
@@ -273,6 +285,12 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
             offset = align8(offset + 2 * (l / fine));
         } else if (l > 1) {
             offset = align8(offset + 2 * l);
+        }
+        if (st.fine != 0 && !powers && takes_doubled(st.radix)) {
+            st.doubled = offset;
+            offset = align8(offset + 2 * st.fine);
+            st.doubled_coarse = offset;
+            offset = align8(offset + 2 * (l / st.fine));
         }
         if (powers) {
             st.power_shift = power_shift(l);
@@ -482,6 +500,18 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
                 strided_copy(base, base_n, step, l, tw + st.tw);
             } else {
                 k.unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));
+            }
+        }
+        if (st.doubled != 0) {
+            // W_big^(2 t) = W_(big/2)^t; 2 t step stays below base_n / 2, as
+            // r >= 4 keeps 2 t below big / 2.
+            if (const std::size_t step = copy_step()) {
+                strided_copy(base, base_n, 2 * step, st.fine, tw + st.doubled);
+                strided_copy(base, base_n, 2 * step * st.fine, l / st.fine, tw + st.doubled_coarse);
+            } else {
+                k.unit_roots(big / 2, st.fine, reinterpret_cast<Complex*>(tw + st.doubled));
+                k.unit_roots(big / (2 * st.fine), l / st.fine,
+                             reinterpret_cast<Complex*>(tw + st.doubled_coarse));
             }
         }
         if (st.power_shift != 0) {

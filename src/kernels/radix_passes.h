@@ -211,6 +211,36 @@ TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::siz
     for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
 }
 
+// The twiddles of columns k .. k + S::complexes - 1 from w = W^k and v =
+// W^(2 k), each made apart (Stage::doubled), split as column_twiddles splits
+// them: W^(2 a k) = W^(2 floor(a/2) k) W^(2 ceil(a/2) k) and W^((2 a + 1) k)
+// = W^(2 a k) W^k, which pass on v's rounding a-fold and w's once, where the
+// chain from w alone passes on its rounding q-fold.
+template <class T, int R>
+TARVEX_KERNEL void doubled_twiddles(typename T::V w, typename T::V v, typename T::V* wr,
+                                    typename T::V* wi) {
+    wr[1] = T::dup_re(w);
+    wi[1] = T::dup_im_signed(w);
+    wr[2] = T::dup_re(v);
+    wi[2] = T::dup_im_signed(v);
+    for (std::size_t q = 3; q < static_cast<std::size_t>(R); ++q) {
+        const std::size_t a = q % 2 == 1 ? q - 1 : q / 4 * 2, b = q % 2 == 1 ? 1 : q - a;
+        wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
+        wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
+    }
+}
+
+// column, with the twiddles from W^k and W^(2 k) (doubled_twiddles).
+template <class T, int R>
+TARVEX_KERNEL void column_doubled(const double* in, double* out, std::size_t k, std::size_t j0,
+                                  std::size_t j1, std::size_t l, std::size_t s, typename T::V w,
+                                  typename T::V v, const double* roots) {
+    typename T::V wr[R];
+    typename T::V wi[R];
+    doubled_twiddles<T, R>(w, v, wr, wi);
+    for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
+}
+
 // Whether a column's twiddles for groups groups come from table_twiddles,
 // whose loads cost more than column_twiddles's products: where the groups
 // share them, and for the odd radices from 11, whose butterflies cost more
@@ -277,29 +307,41 @@ TARVEX_KERNEL void columns_listed(const double* in, double* out, std::size_t k, 
 }
 
 // Columns k0 + f for f = f .. fine - 1, with W^(k0 + f) = tw[f] times the
-// complex number at coarse.
+// complex number at coarse; and where dw is not null (Stage::doubled),
+// W^(2 (k0 + f)) = dw[f] times the one at dcoarse.
 template <class S, int R>
 TARVEX_KERNEL void columns_fine(const double* in, double* out, std::size_t k0, std::size_t f,
                                 std::size_t j0, std::size_t j1, std::size_t l, std::size_t s,
                                 const double* tw, const double* coarse, std::size_t fine,
-                                const double* roots) {
+                                const double* roots, const double* dw, const double* dcoarse) {
     const typename S::V c = S::broadcast_complex(coarse);
-    for (; f + S::complexes <= fine; f += S::complexes)
-        column<S, R>(in, out, k0 + f, j0, j1, l, s, S::cmul(S::load(tw + 2 * f), c), roots);
+    if (dw != nullptr) {
+        const typename S::V d = S::broadcast_complex(dcoarse);
+        for (; f + S::complexes <= fine; f += S::complexes)
+            column_doubled<S, R>(in, out, k0 + f, j0, j1, l, s, S::cmul(S::load(tw + 2 * f), c),
+                                 S::cmul(S::load(dw + 2 * f), d), roots);
+    } else {
+        for (; f + S::complexes <= fine; f += S::complexes)
+            column<S, R>(in, out, k0 + f, j0, j1, l, s, S::cmul(S::load(tw + 2 * f), c), roots);
+    }
     if constexpr (S::complexes > 1) {
         if (f < fine)
             columns_fine<typename S::Narrow, R>(in, out, k0, f, j0, j1, l, s, tw, coarse, fine,
-                                                roots);
+                                                roots, dw, dcoarse);
     }
 }
 
-// The same with W^k from coarse[k / fine] tw[k % fine], where fine divides l.
+// The same with W^k from coarse[k / fine] tw[k % fine], where fine divides l,
+// and W^(2 k) from dcoarse[k / fine] dw[k % fine] where dw is not null.
 template <class S, int R>
 TARVEX_KERNEL void columns_split(const double* in, double* out, std::size_t j0, std::size_t j1,
                                  std::size_t l, std::size_t s, const double* tw,
-                                 const double* coarse, std::size_t fine, const double* roots) {
-    for (std::size_t k = 0; k < l; k += fine, coarse += 2)
-        columns_fine<S, R>(in, out, k, 0, j0, j1, l, s, tw, coarse, fine, roots);
+                                 const double* coarse, std::size_t fine, const double* roots,
+                                 const double* dw, const double* dcoarse) {
+    for (std::size_t k = 0; k < l; k += fine, coarse += 2) {
+        columns_fine<S, R>(in, out, k, 0, j0, j1, l, s, tw, coarse, fine, roots, dw, dcoarse);
+        if (dw != nullptr) dcoarse += 2;
+    }
 }
 
 // The first pass's butterflies j .. m - 1: S::complexes at a time, the rest on
@@ -380,8 +422,11 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         return;
     }
     if (st.fine != 0) {
+        const double* dw = st.doubled != 0 ? tw + st.doubled : nullptr;
+        const double* dcoarse = st.doubled != 0 ? tw + st.doubled_coarse : nullptr;
         for (std::size_t j = 0; j < m; ++j)
-            columns_split<S, R>(in, out, j, j + 1, l, s, t, tw + st.coarse, st.fine, roots);
+            columns_split<S, R>(in, out, j, j + 1, l, s, t, tw + st.coarse, st.fine, roots, dw,
+                                dcoarse);
         return;
     }
     for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, 0, j, j + 1, l, s, t, roots);
