@@ -43,7 +43,7 @@ bool takes_powers(std::size_t r, std::size_t l, bool rows) {
 // the short fine table and one product a column, in place of one of the
 // chain's products. The shorter passes, whose W^k tables have l entries, do
 // without: a second such table, or W^(2 k) made by a product, cost 2-6%.
-bool takes_doubled(std::size_t r) { return r == 4 || r == 8; }
+bool takes_doubled(std::size_t r) { return r > 2 && r <= kMaxRadix; }
 
 // log2 of the fine tables' length: the smallest power of two, at least 4,
 // whose square is at least l, so that both tables are about sqrt(l) long.
@@ -503,15 +503,15 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
             }
         }
         if (st.doubled != 0) {
-            // W_big^(2 t) = W_(big/2)^t; 2 t step stays below base_n / 2, as
-            // r >= 4 keeps 2 t below big / 2.
+            // W_big^(2 t), from the base's whole circle where it has one.
+            Complex* fine = reinterpret_cast<Complex*>(tw + st.doubled);
+            Complex* coarse = reinterpret_cast<Complex*>(tw + st.doubled_coarse);
             if (const std::size_t step = copy_step()) {
-                strided_copy(base, base_n, 2 * step, st.fine, tw + st.doubled);
-                strided_copy(base, base_n, 2 * step * st.fine, l / st.fine, tw + st.doubled_coarse);
+                circle_roots(base, base_n, 2 * step, st.fine, fine);
+                circle_roots(base, base_n, 2 * step * st.fine, l / st.fine, coarse);
             } else {
-                k.unit_roots(big / 2, st.fine, reinterpret_cast<Complex*>(tw + st.doubled));
-                k.unit_roots(big / (2 * st.fine), l / st.fine,
-                             reinterpret_cast<Complex*>(tw + st.doubled_coarse));
+                k.strided_roots(big, 0, 2, st.fine, fine);
+                k.strided_roots(big, 0, 2 * st.fine, l / st.fine, coarse);
             }
         }
         if (st.power_shift != 0) {
