@@ -275,20 +275,25 @@ TARVEX_KERNEL void column_table(const double* in, double* out, std::size_t k, st
 }
 
 // Columns k .. l - 1 of a later pass, for groups j0 .. j1 - 1, with W^c from
-// tw[c], c < l: S::complexes at a time, the rest on the narrower layers.
+// tw[c], c < l, and W^(2 c) from dw[c] where dw is not null: S::complexes at
+// a time, the rest on the narrower layers.
 template <class S, int R>
 TARVEX_KERNEL void columns(const double* in, double* out, std::size_t k, std::size_t j0,
                            std::size_t j1, std::size_t l, std::size_t s, const double* tw,
-                           const double* roots) {
+                           const double* roots, const double* dw = nullptr) {
     if (table_pays<R>(j1 - j0, l, S::complexes)) {
         for (; k + S::complexes <= l; k += S::complexes)
             column_table<S, R>(in, out, k, j0, j1, l, s, tw, roots);
+    } else if (dw != nullptr) {
+        for (; k + S::complexes <= l; k += S::complexes)
+            column_doubled<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), S::load(dw + 2 * k),
+                                 roots);
     } else {
         for (; k + S::complexes <= l; k += S::complexes)
             column<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), roots);
     }
     if constexpr (S::complexes > 1) {
-        if (k < l) columns<typename S::Narrow, R>(in, out, k, j0, j1, l, s, tw, roots);
+        if (k < l) columns<typename S::Narrow, R>(in, out, k, j0, j1, l, s, tw, roots, dw);
     }
 }
 
@@ -418,7 +423,8 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         if constexpr (R % 2 == 1) {
             if (st.listed) return columns_listed<S, R>(in, out, 0, 0, m, l, s, t, roots);
         }
-        columns<S, R>(in, out, 0, 0, m, l, s, t, roots);
+        columns<S, R>(in, out, 0, 0, m, l, s, t, roots,
+                      st.doubled != 0 ? tw + st.doubled : nullptr);
         return;
     }
     if (st.fine != 0) {
@@ -429,7 +435,8 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
                                 dcoarse);
         return;
     }
-    for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, 0, j, j + 1, l, s, t, roots);
+    const double* dw = st.doubled != 0 ? tw + st.doubled : nullptr;
+    for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, 0, j, j + 1, l, s, t, roots, dw);
 }
 
 // One pass of an odd prime radix r up to kMaxGenericRadix, known only when
