@@ -131,12 +131,17 @@ TARVEX_KERNEL void doubled_twiddles(typename T::V w, typename T::V v, typename T
                                     typename T::V* wi) {
     wr[1] = T::dup_re(w);
     wi[1] = T::dup_im_signed(w);
-    wr[2] = T::dup_re(v);
-    wi[2] = T::dup_im_signed(v);
-    for (std::size_t q = 3; q < static_cast<std::size_t>(R); ++q) {
-        const std::size_t a = q % 2 == 1 ? q - 1 : q / 4 * 2, b = q % 2 == 1 ? 1 : q - a;
-        wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
-        wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
+    // A radix-2 pass takes no W^(2 k) (takes_doubled), but is compiled here.
+    if constexpr (R > 2) {
+        wr[2] = T::dup_re(v);
+        wi[2] = T::dup_im_signed(v);
+        for (std::size_t q = 3; q < static_cast<std::size_t>(R); ++q) {
+            const std::size_t a = q % 2 == 1 ? q - 1 : q / 4 * 2, b = q % 2 == 1 ? 1 : q - a;
+            wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
+            wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
+        }
+    } else {
+        (void)v;
     }
 }
 
