@@ -65,6 +65,13 @@ struct Stage {
     // product of two correctly rounded roots.
     std::uint32_t power_shift;
     std::size_t powers;
+    // Passes whose chain of W^(q k) starts from W^k and W^(2 k)
+    // (doubled_twiddles; takes_doubled in mixed_radix.cpp): the offset of
+    // W^(2 k), k < l; with fine not 0, of W^(2 t), t < fine, and at
+    // doubled_coarse W^(2 fine i), i < l / fine, whose product W^(2 k) is, as
+    // W^k is tw's and coarse's. 0: none.
+    std::size_t doubled;
+    std::size_t doubled_coarse;
     // Every twiddle W^(qk) one product of correctly rounded values
     // (table_twiddles), never a chain of products of W^k: the passes after a
     // first pass of 17 to 31 in a short odd plan (factorise).

@@ -41,6 +41,23 @@ bool takes_powers(std::size_t r, std::size_t l, bool rows) {
     return r > 10 && r % 2 == 1 && l > kFullTwiddlesMax && !generic_circle(r, l);
 }
 
+// Whether a later pass of radix r with l columns takes W^(2 k) as well as
+// W^k (Stage::doubled), for the passes that make every W^(q k) by products:
+// from W^k alone the chain passes W^k's rounding on q-fold (up to 13-fold),
+// from both at most q / 2 + 1-fold (2^21 and 2^22 samples on the AVX-512
+// set were at 1.50 and 1.67 times FFTW's error, 1000000 at 1.55).
+// - Long passes (Stage::fine) of every radix from 3: fine and coarse
+//   tables of W^(2 k) beside those of W^k; one load of a short table and one
+//   product a column, in place of one of the chain's products.
+// - Passes with a table of W^k, k < l: a table of W^(2 k) as long, for the
+//   radices 10 and 14 alone, whose butterflies hide its loads, past the
+//   lengths kL1Points covers. For radix 4 and 8 the second table's loads
+//   cost 2-7% (65536, 2^20), and so did W^(2 k) made by a product.
+bool takes_doubled(std::size_t r) { return r > 2 && r <= kMaxRadix; }
+bool takes_doubled_table(std::size_t r, std::size_t l) {
+    return l * r > kL1Points && (r == 10 || r == 14);
+}
+
 // log2 of the fine tables' length: the smallest power of two, at least 4,
 // whose square is at least l, so that both tables are about sqrt(l) long.
 std::uint32_t power_shift(std::size_t l) {
@@ -263,6 +280,7 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
         st.coarse = 0;
         st.power_shift = 0;
         st.powers = 0;
+        st.doubled = st.doubled_coarse = 0;
         st.listed = listed && l > 1;
         st.share = 1;
         // The passes of a short even length read every twiddle, correctly
@@ -280,6 +298,16 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
             st.coarse = offset;
             offset = align8(offset + 2 * (l / fine));
         } else if (l > 1) {
+            offset = align8(offset + 2 * l);
+        }
+        if (st.fine != 0 && !powers && takes_doubled(st.radix)) {
+            st.doubled = offset;
+            offset = align8(offset + 2 * st.fine);
+            st.doubled_coarse = offset;
+            offset = align8(offset + 2 * (l / st.fine));
+        } else if (st.fixed == nullptr && !powers && l > 1 && !generic_circle(st.radix, l) &&
+                   takes_doubled_table(st.radix, l)) {
+            st.doubled = offset;
             offset = align8(offset + 2 * l);
         }
         if (powers) {
@@ -490,6 +518,24 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
                 strided_copy(base, base_n, step, l, tw + st.tw);
             } else {
                 k.unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));
+            }
+        }
+        if (st.doubled != 0) {
+            // W_big^(2 t), from the base's whole circle where it has one.
+            Complex* fine = reinterpret_cast<Complex*>(tw + st.doubled);
+            Complex* coarse = reinterpret_cast<Complex*>(tw + st.doubled_coarse);
+            const std::size_t count = st.fine != 0 ? st.fine : l;
+            if (const std::size_t step = copy_step()) {
+                if (st.fine == 0) {
+                    // 2 t step < base_n / 2 for t < l: r > 4.
+                    strided_copy(base, base_n, 2 * step, l, tw + st.doubled);
+                } else {
+                    circle_roots(base, base_n, 2 * step, count, fine);
+                    circle_roots(base, base_n, 2 * step * st.fine, l / st.fine, coarse);
+                }
+            } else {
+                k.strided_roots(big, 0, 2, count, fine);
+                if (st.fine != 0) k.strided_roots(big, 0, 2 * st.fine, l / st.fine, coarse);
             }
         }
         if (st.power_shift != 0) {

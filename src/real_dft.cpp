@@ -189,6 +189,8 @@ MixedPlan last_pass(const MixedPlan& plan) {
     st.coarse = st.coarse >= from ? st.coarse - from : 0;
     st.roots -= from;
     st.powers = st.powers >= from ? st.powers - from : 0;
+    st.doubled = st.doubled >= from ? st.doubled - from : 0;
+    st.doubled_coarse = st.doubled_coarse >= from ? st.doubled_coarse - from : 0;
     last.n = plan.n;
     last.count = 1;
     last.stage[0] = st;

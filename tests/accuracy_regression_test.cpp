@@ -128,6 +128,10 @@ TEST_P(LongAccuracyHeld, AmplitudeErrorWithinTwiceTodays) {
 // clang-format off
 const Case kLongCases[] = {
     {std::size_t{1} << 20, "a power of two, radix 8 and 4", 2.9, 3.4},
+    // Bounds within an eighth of today's (1.43 and 1.49 on the AVX-512 set,
+    // 1.18 and 1.36 on the baseline set): the long passes' chains of W^(qk)
+    // from W^k alone gave 1.73 and 1.66.
+    {std::size_t{1} << 21, "a power of two, long passes from W^k and W^(2k)", 1.6, 1.8},
     {1000000, "radices 10 and 5", 4.2, 3.7},
     {1360000, "a radix 17 in the rows of a blocked plan", 2.4, 2.4},
     {1515520, "a long pass of 37 past its full table", 2.4, 2.4},

@@ -1,5 +1,7 @@
-// The twiddles of a later radix pass from its table of W_L^c, c < l (L = l r,
-// each correctly rounded), and the radix's own roots: with q k = b l + c,
+// The twiddles W^(q k) of a later radix pass: made by products from W^k
+// (column_twiddles), or from W^k and W^(2 k) (doubled_twiddles), or from its
+// table of W_L^c, c < l (L = l r, each correctly rounded), and the radix's
+// own roots: with q k = b l + c,
 //   W_L^(q k) = W_L^c W_r^b,
 // one product of two correctly rounded values, exact when b = 0 or r is 2
 // or 4. Making W^(q k) as products of W^k instead passes W^k's own rounding
@@ -98,6 +100,49 @@ constexpr const double* radix_turns(const double* roots) {
     if constexpr (R == 10) return kTurns10;
     if constexpr (R == 14) return kTurns14;
     return roots;
+}
+
+// The twiddles of columns k .. k + S::complexes - 1 of a later pass from w, their
+// W^k: W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k) is formed here, at most
+// three products deep, with each root split as (re, re) and (-im, im), where
+// products need no shuffles. A table r - 1 times smaller is cheaper to make
+// than these few multiplications.
+// R is the radix, or 0 for one known only when the pass runs, given as r.
+template <class T, int R>
+TARVEX_KERNEL void column_twiddles(typename T::V w, typename T::V* wr, typename T::V* wi,
+                                   std::size_t r = R) {
+    wr[1] = T::dup_re(w);
+    wi[1] = T::dup_im_signed(w);
+    const std::size_t radix = R != 0 ? R : r;
+    for (std::size_t q = 2; q < radix; ++q) {
+        const std::size_t a = q / 2, b = q - q / 2;
+        wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
+        wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
+    }
+}
+
+// The twiddles of columns k .. k + S::complexes - 1 from w = W^k and v =
+// W^(2 k), each made apart (Stage::doubled), split as column_twiddles splits
+// them: W^(2 a k) = W^(2 floor(a/2) k) W^(2 ceil(a/2) k) and W^((2 a + 1) k)
+// = W^(2 a k) W^k, which pass on v's rounding a-fold and w's once, where the
+// chain from w alone passes on its rounding q-fold.
+template <class T, int R>
+TARVEX_KERNEL void doubled_twiddles(typename T::V w, typename T::V v, typename T::V* wr,
+                                    typename T::V* wi) {
+    wr[1] = T::dup_re(w);
+    wi[1] = T::dup_im_signed(w);
+    // A radix-2 pass takes no W^(2 k) (takes_doubled), but is compiled here.
+    if constexpr (R > 2) {
+        wr[2] = T::dup_re(v);
+        wi[2] = T::dup_im_signed(v);
+        for (std::size_t q = 3; q < static_cast<std::size_t>(R); ++q) {
+            const std::size_t a = q % 2 == 1 ? q - 1 : q / 4 * 2, b = q % 2 == 1 ? 1 : q - a;
+            wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
+            wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
+        }
+    } else {
+        (void)v;
+    }
 }
 
 // W_L^(q k') for the columns k' = k .. k + T::complexes - 1 of a pass of

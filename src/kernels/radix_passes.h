@@ -80,25 +80,6 @@ void first_pass_by_classes(const double* in, double* out, std::size_t n, std::si
     }
 }
 
-// The twiddles of columns k .. k + S::complexes - 1 of a later pass from w, their
-// W^k: W^(qk) = W^(floor(q/2) k) W^(ceil(q/2) k) is formed here, at most
-// three products deep, with each root split as (re, re) and (-im, im), where
-// products need no shuffles. A table r - 1 times smaller is cheaper to make
-// than these few multiplications.
-// R is the radix, or 0 for one known only when the pass runs, given as r.
-template <class T, int R>
-TARVEX_KERNEL void column_twiddles(typename T::V w, typename T::V* wr, typename T::V* wi,
-                                   std::size_t r = R) {
-    wr[1] = T::dup_re(w);
-    wi[1] = T::dup_im_signed(w);
-    const std::size_t radix = R != 0 ? R : r;
-    for (std::size_t q = 2; q < radix; ++q) {
-        const std::size_t a = q / 2, b = q - q / 2;
-        wr[q] = T::mul_sub(wr[a], wr[b], T::mul(wi[a], wi[b]));
-        wi[q] = T::mul_add(wr[a], wi[b], T::mul(wi[a], wr[b]));
-    }
-}
-
 // A later pass at columns k .. k + S::complexes - 1 of group j, with those columns'
 // twiddles.
 template <class T, int R>
@@ -200,6 +181,17 @@ TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::siz
     for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
 }
 
+// column, with the twiddles from W^k and W^(2 k) (doubled_twiddles).
+template <class T, int R>
+TARVEX_KERNEL void column_doubled(const double* in, double* out, std::size_t k, std::size_t j0,
+                                  std::size_t j1, std::size_t l, std::size_t s, typename T::V w,
+                                  typename T::V v, const double* roots) {
+    typename T::V wr[R];
+    typename T::V wi[R];
+    doubled_twiddles<T, R>(w, v, wr, wi);
+    for (std::size_t j = j0; j < j1; ++j) butterfly<T, R>(in, out, k, j, l, s, wr, wi, roots);
+}
+
 // Whether a column's twiddles for groups groups come from table_twiddles,
 // whose loads cost more than column_twiddles's products: where the groups
 // share them, and for the odd radices from 11, whose butterflies cost more
@@ -234,21 +226,27 @@ TARVEX_KERNEL void column_table(const double* in, double* out, std::size_t k, st
 }
 
 // Columns k .. l - 1 of a later pass, for groups j0 .. j1 - 1, with W^c from
-// tw[c], c < l: S::complexes at a time, the rest on the narrower layers.
-// groups: the groups table_pays weighs, j1 - j0 when 0.
+// tw[c], c < l, and W^(2 c) from dw[c] where dw is not null: S::complexes at
+// a time, the rest on the narrower layers. groups: the groups table_pays
+// weighs, j1 - j0 when 0.
 template <class S, int R>
 TARVEX_KERNEL void columns(const double* in, double* out, std::size_t k, std::size_t j0,
                            std::size_t j1, std::size_t l, std::size_t s, const double* tw,
-                           const double* roots, std::size_t groups = 0) {
+                           const double* roots, const double* dw = nullptr,
+                           std::size_t groups = 0) {
     if (table_pays<R>(groups != 0 ? groups : j1 - j0, l, S::complexes)) {
         for (; k + S::complexes <= l; k += S::complexes)
             column_table<S, R>(in, out, k, j0, j1, l, s, tw, roots);
+    } else if (dw != nullptr) {
+        for (; k + S::complexes <= l; k += S::complexes)
+            column_doubled<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), S::load(dw + 2 * k),
+                                 roots);
     } else {
         for (; k + S::complexes <= l; k += S::complexes)
             column<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), roots);
     }
     if constexpr (S::complexes > 1) {
-        if (k < l) columns<typename S::Narrow, R>(in, out, k, j0, j1, l, s, tw, roots, groups);
+        if (k < l) columns<typename S::Narrow, R>(in, out, k, j0, j1, l, s, tw, roots, dw, groups);
     }
 }
 
@@ -267,19 +265,27 @@ TARVEX_KERNEL void columns_listed(const double* in, double* out, std::size_t k, 
 }
 
 // Columns k0 + f for f = f .. fine - 1, with W^(k0 + f) = tw[f] times the
-// complex number at coarse.
+// complex number at coarse; and where dw is not null (Stage::doubled),
+// W^(2 (k0 + f)) = dw[f] times the one at dcoarse.
 template <class S, int R>
 TARVEX_KERNEL void columns_fine(const double* in, double* out, std::size_t k0, std::size_t f,
                                 std::size_t j0, std::size_t j1, std::size_t l, std::size_t s,
                                 const double* tw, const double* coarse, std::size_t fine,
-                                const double* roots) {
+                                const double* roots, const double* dw, const double* dcoarse) {
     const typename S::V c = S::broadcast_complex(coarse);
-    for (; f + S::complexes <= fine; f += S::complexes)
-        column<S, R>(in, out, k0 + f, j0, j1, l, s, S::cmul(S::load(tw + 2 * f), c), roots);
+    if (dw != nullptr) {
+        const typename S::V d = S::broadcast_complex(dcoarse);
+        for (; f + S::complexes <= fine; f += S::complexes)
+            column_doubled<S, R>(in, out, k0 + f, j0, j1, l, s, S::cmul(S::load(tw + 2 * f), c),
+                                 S::cmul(S::load(dw + 2 * f), d), roots);
+    } else {
+        for (; f + S::complexes <= fine; f += S::complexes)
+            column<S, R>(in, out, k0 + f, j0, j1, l, s, S::cmul(S::load(tw + 2 * f), c), roots);
+    }
     if constexpr (S::complexes > 1) {
         if (f < fine)
             columns_fine<typename S::Narrow, R>(in, out, k0, f, j0, j1, l, s, tw, coarse, fine,
-                                                roots);
+                                                roots, dw, dcoarse);
     }
 }
 
@@ -321,13 +327,17 @@ TARVEX_KERNEL void columns_powers(const Stage& st, const double* tw, const doubl
     }
 }
 
-// The same with W^k from coarse[k / fine] tw[k % fine], where fine divides l.
+// The same with W^k from coarse[k / fine] tw[k % fine], where fine divides l,
+// and W^(2 k) from dcoarse[k / fine] dw[k % fine] where dw is not null.
 template <class S, int R>
 TARVEX_KERNEL void columns_split(const double* in, double* out, std::size_t j0, std::size_t j1,
                                  std::size_t l, std::size_t s, const double* tw,
-                                 const double* coarse, std::size_t fine, const double* roots) {
-    for (std::size_t k = 0; k < l; k += fine, coarse += 2)
-        columns_fine<S, R>(in, out, k, 0, j0, j1, l, s, tw, coarse, fine, roots);
+                                 const double* coarse, std::size_t fine, const double* roots,
+                                 const double* dw, const double* dcoarse) {
+    for (std::size_t k = 0; k < l; k += fine, coarse += 2) {
+        columns_fine<S, R>(in, out, k, 0, j0, j1, l, s, tw, coarse, fine, roots, dw, dcoarse);
+        if (dw != nullptr) dcoarse += 2;
+    }
 }
 
 // The first pass's butterflies j .. m - 1: S::complexes at a time, the rest on
@@ -406,7 +416,8 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         if constexpr (R % 2 == 1) {
             if (st.listed) return columns_listed<S, R>(in, out, 0, 0, m, l, s, t, roots);
         }
-        columns<S, R>(in, out, 0, 0, m, l, s, t, roots, wm);
+        columns<S, R>(in, out, 0, 0, m, l, s, t, roots, st.doubled != 0 ? tw + st.doubled : nullptr,
+                      wm);
         return;
     }
     if constexpr (R > 10 && R % 2 == 1) {
@@ -417,11 +428,15 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         }
     }
     if (st.fine != 0) {
+        const double* dw = st.doubled != 0 ? tw + st.doubled : nullptr;
+        const double* dcoarse = st.doubled != 0 ? tw + st.doubled_coarse : nullptr;
         for (std::size_t j = 0; j < m; ++j)
-            columns_split<S, R>(in, out, j, j + 1, l, s, t, tw + st.coarse, st.fine, roots);
+            columns_split<S, R>(in, out, j, j + 1, l, s, t, tw + st.coarse, st.fine, roots, dw,
+                                dcoarse);
         return;
     }
-    for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, 0, j, j + 1, l, s, t, roots);
+    const double* dw = st.doubled != 0 ? tw + st.doubled : nullptr;
+    for (std::size_t j = 0; j < m; ++j) columns<S, R>(in, out, 0, j, j + 1, l, s, t, roots, dw);
 }
 
 // One pass of an odd prime radix r up to kMaxGenericRadix, known only when
