@@ -213,13 +213,20 @@ double short_prime_cost(const Kernels& k, std::size_t p) {
 // half as much again as a lone prime's (fitted by least squares on the
 // logarithms of tarvex_ab's times at the 155 lengths up to 512 that the
 // groups could take, Zen 5, AVX-512 set); the q-point sums of the n/2 bins
-// a complex product each (direct_group_sum).
+// a complex product each (direct_group_sum). An odd q's folded sums run
+// over rows of (p+1)/2 complex values rounded up to vectors of 8 doubles:
+// for each of the (q+1)/2 outputs c, two rows of each of its (q-1)/2 pairs
+// (group_fold_sum a double; first set by hand from tarvex_calibrate --show
+// at 581, 615, 999 on Zen 5, where the sums took a tenth of the time).
 constexpr double kGroupSequenceShare = 1.5;
 
 double short_group_cost(const Kernels& k, std::size_t q, std::size_t p) {
-    const double n = static_cast<double>(q * p);
-    return static_cast<double>(q) *
-           (kGroupSequenceShare * short_prime_cost(k, p) + k.costs->direct_group_sum * n / 2.0);
+    const Costs& c = *k.costs;
+    const double n = static_cast<double>(q * p), sequences = static_cast<double>(q);
+    const double each = sequences * kGroupSequenceShare * short_prime_cost(k, p);
+    if (q % 2 == 0) return each + c.direct_group_sum * sequences * n / 2.0;
+    const std::size_t row = (p + 1 + 7) / 8 * 8, pairs = (q - 1) / 2;
+    return each + c.group_fold_sum * static_cast<double>((pairs + 1) * pairs * 2 * row);
 }
 
 // The two sequences' correlations in one pass, each table entry loaded once

@@ -113,6 +113,7 @@ constexpr double kUnaffordable = 1e300;
     X(direct_term, 0.1375)       /* short_prime: a term of its correlation */    \
     X(direct_bin, 1.25)          /*   a bin's tables, samples and scatter */     \
     X(direct_group_sum, 0.25)    /* short_group: a product of its q-point sums */ \
+    X(group_fold_sum, 0.03)      /*   odd q: a double of its folded sums' rows */ \
     X(straight_point, 0.5)       /* straight: a sample, transform and bins */
 // clang-format on
 

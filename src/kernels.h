@@ -110,6 +110,13 @@ struct Kernels {
     void (*short_correlation)(const double* s, const double* d, const double* tc, const double* ts,
                               std::size_t h, double x0, double* re, double* im);
 
+    // The folded sums of an odd group's q-point DFTs (short_prime.h), over
+    // rows of row doubles, row a multiple of 8: sa[j] = y0[j] + sum_a wr[a]
+    // s[a row + j] and sb[j] = sum_a wi[a] d[j - a row], a < g, each over a
+    // in increasing order, one multiply-add a term.
+    void (*group_sums)(const double* y0, const double* s, const double* d, std::size_t row,
+                       std::size_t g, const double* wr, const double* wi, double* sa, double* sb);
+
     // perm[c run + i] = g^(c run + i) mod p, run = power_run(h), for the
     // kPowerChains runs c, every value of each run written (the last run
     // past h too). g is small (g p < 2^53) and p < 2^31.

@@ -124,9 +124,14 @@ void prime_tables(const Kernels& k, std::size_t p, Complex* roots, PrimeTables& 
     }
 }
 
-// The bins X[0 .. h] of the real samples x(0) .. x(p-1) into half.
+// The bins X[0 .. h] of the real samples x(0) .. x(p-1) into half. centred:
+// the sums s[b] less their mean m go into the correlation, and x0 - m / 2 in
+// place of x0, which is the same transform (the cosines of a period, C[a]
+// .. C[a + h - 1], add up to -1/2), but an offset common to the samples no
+// longer rounds h terms of its size into every bin.
 template <class Sample>
-void prime_half(const Kernels& k, const PrimeTables& t, Sample x, Complex* half) {
+void prime_half(const Kernels& k, const PrimeTables& t, Sample x, Complex* half,
+                bool centred = false) {
     const std::size_t p = t.p, h = t.h;
     alignas(64) double s[kHalfMax], d[kHalfMax], re[kHalfMax + 8], im[kHalfMax + 8];
     const double x0 = x(0);
@@ -138,7 +143,13 @@ void prime_half(const Kernels& k, const PrimeTables& t, Sample x, Complex* half)
         d[i] = a - b;
         sum += s[i];
     }
-    k.short_correlation(s, d, t.tc, t.ts, h, x0, re, im);
+    double start = x0;
+    if (centred) {
+        const double mean = (sum - x0) / static_cast<double>(h);
+        for (std::size_t i = 0; i < h; ++i) s[i] -= mean;
+        start = x0 - 0.5 * mean;
+    }
+    k.short_correlation(s, d, t.tc, t.ts, h, start, re, im);
     half[0] = {sum, 0.0};
     for (std::size_t a = 0; a < h; ++a) {
         const std::size_t e = t.power[a];
@@ -159,34 +170,110 @@ void short_prime_run(const Kernels& k, const double* x, std::size_t p, Complex* 
 }
 
 bool short_group_applies(std::size_t q, std::size_t p) {
-    return q >= 2 && q <= kShortGroupMax && q * p <= kShortGroupLength && p > kMaxRadix &&
-           short_prime_applies(p);
+    const bool fits = q % 2 == 0 ? q <= kShortGroupMax && q * p <= kEvenGroupLength
+                                 : q >= 3 && q <= kOddGroupMax && q * p <= kShortGroupLength;
+    return fits && p > kMaxRadix && short_prime_applies(p);
 }
 
 std::size_t short_group_factor(std::size_t n) {
-    static_assert(kShortGroupMax == 8, "the divisors below are those up to kShortGroupMax");
+    static_assert(kShortGroupMax == 8 && kOddGroupMax == 27,
+                  "the divisors below are those up to kShortGroupMax and kOddGroupMax");
     if (n > kShortGroupLength) return 0;
     // p above kMaxRadix leaves q p prime to every other prime up to it.
-    for (const std::size_t q : {2u, 3u, 4u, 5u, 6u, 7u, 8u})
+    if (n % 2 == 0) {
+        for (const std::size_t q : {2u, 4u, 6u, 8u})
+            if (n % q == 0 && short_group_applies(q, n / q)) return q;
+        return 0;
+    }
+    for (const std::size_t q : {3u, 5u, 7u, 9u, 11u, 13u, 15u, 17u, 19u, 21u, 23u, 25u, 27u})
         if (n % q == 0 && short_group_applies(q, n / q)) return q;
     return 0;
 }
+
+namespace {
+
+// The bins X[0 .. n/2] of n = q p, q odd, from the parts Y_a[e], e <= h, at
+// part + a stride (stride a multiple of 4, each row's tail zero): for each
+// e the q-point DFT Z_c = sum_a W_q^(a c) Y_a[e], with the terms of a and
+// q - a folded (S_a = Y_a + Y_(q-a), D_a = Y_a - Y_(q-a), 1 <= a <= g):
+//   Z_c = Y_0 + sum_a Re W_q^(a c) S_a + i sum_a Im W_q^(a c) D_a,
+// Z_(q-c) the same with the last sum subtracted. Z_c[e] is bin k of k = c
+// mod q and e mod p, or past n/2 the conjugate of bin n - k; the two bins
+// that both land on (e = 0) get the same value. The sums run over whole rows
+// of residues e, consecutive doubles (Kernels::group_sums); the roots are
+// the correctly rounded constants. part is overwritten.
+void odd_group_bins(const Kernels& k, std::size_t q, std::size_t p, std::size_t stride,
+                    Complex* part, Complex* half) {
+    const std::size_t h = (p - 1) / 2, row = 2 * stride, n = q * p, g = (q - 1) / 2;
+    const double* circle = fixed_roots(2 * q);  // W_q^t at 4 t
+    double* y = reinterpret_cast<double*>(part);
+    // The sums' real bins 0 less their mean: the q-point DFT of a constant
+    // is 0 past its bin 0, so the bins k = 0 mod p but bin 0 are unchanged,
+    // while an offset common to the samples no longer rounds into them.
+    double mean = 0.0;
+    for (std::size_t a = 0; a < q; ++a) mean += y[row * a];
+    mean /= static_cast<double>(q);
+    for (std::size_t a = 0; a < q; ++a) y[row * a] -= mean;
+    for (std::size_t a = 1; a <= g; ++a) {
+        double* u = y + row * a;
+        double* v = y + row * (q - a);
+        for (std::size_t j = 0; j < row; ++j) {
+            const double sum = u[j] + v[j], diff = u[j] - v[j];
+            u[j] = sum;
+            v[j] = diff;
+        }
+    }
+    // The bins k = c mod q, 0 mod p and 0 mod q, 1 mod p.
+    std::size_t to_c = p, to_e = q;
+    while (to_c % q != 1) to_c += p;
+    while (to_e % p != 1) to_e += q;
+    const auto put = [&](std::size_t bin, double re, double im) {
+        if (bin <= n / 2)
+            half[bin] = {re, im};
+        else
+            half[n - bin] = {re, -im};
+    };
+    alignas(64) double sa[2 * kHalfMax + 8], sb[2 * kHalfMax + 8];
+    for (std::size_t c = 0; c <= g; ++c) {
+        double wr[kOddGroupMax / 2], wi[kOddGroupMax / 2];
+        for (std::size_t a = 0, t = c; a < g; ++a, t = t + c >= q ? t + c - q : t + c) {
+            wr[a] = circle[4 * t];
+            wi[a] = circle[4 * t + 1];
+        }
+        k.group_sums(y, y + row, y + row * (q - 1), row, g, wr, wi, sa, sb);
+        if (c == 0) sa[0] += static_cast<double>(q) * mean;
+        std::size_t b = c * to_c % n, b2 = (q - c) * to_c % n;
+        for (std::size_t e = 0; e <= h; ++e) {
+            const double ar = sa[2 * e], ai = sa[2 * e + 1], br = sb[2 * e], bi = sb[2 * e + 1];
+            put(b, ar - bi, ai + br);
+            if (c != 0) put(b2, ar + bi, ai - br);
+            b = b + to_e >= n ? b + to_e - n : b + to_e;
+            b2 = b2 + to_e >= n ? b2 + to_e - n : b2 + to_e;
+        }
+    }
+}
+
+}  // namespace
 
 void short_group_run(const Kernels& k, const double* x, std::size_t q, std::size_t p,
                      Complex* half) {
     const std::size_t n = q * p, h = (p - 1) / 2;
     PrimeTables t;
-    // The q halves of h + 1 bins, (n + q) / 2 values.
-    Complex part[kShortGroupLength / 2 + kShortGroupMax];
+    // The q halves of h + 1 bins, (n + q) / 2 values; for an odd q each in
+    // a row of whole vectors of 8 doubles, its tail zero, for group_sums.
+    const std::size_t stride = q % 2 == 0 ? h + 1 : (h + 4) / 4 * 4;
+    Complex part[kShortGroupLength / 2 + 4 * kOddGroupMax];
     prime_tables(k, p, part, t);
-    // Sequence a, x[(p a + q b) mod n] for b < p, has its bins at part + a (h + 1).
+    // Sequence a, x[(p a + q b) mod n] for b < p, has its bins at part + a stride.
     for (std::size_t a = 0; a < q; ++a) {
         const auto sample = [x, n, q, first = p * a](std::size_t b) {
             const std::size_t j = first + q * b;  // below 2n
             return x[j >= n ? j - n : j];
         };
-        prime_half(k, t, sample, part + a * (h + 1));
+        prime_half(k, t, sample, part + a * stride, q % 2 != 0);
+        for (std::size_t e = h + 1; e < stride; ++e) part[a * stride + e] = {0.0, 0.0};
     }
+    if (q % 2 != 0) return odd_group_bins(k, q, p, stride, part, half);
     // W_q^(a c), c < q, and bin k's residues c = k mod q, e = k mod p, the
     // bin of every sequence that goes into it (conjugated past h).
     Complex w[kShortGroupMax];

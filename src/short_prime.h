@@ -27,14 +27,21 @@ void short_prime_run(const Kernels& k, const double* x, std::size_t p, Complex* 
 
 // A length n = q p, q prime to p, as the q sequences x[(p a + q b) mod n],
 // b < p, each by its direct correlation, sharing their tables: with Y_a
-// their transforms, X[k] = sum_a W_q^(a k) Y_a[k mod p], q products a bin.
-// Up to kShortGroupLength samples, every table and part on the stack.
+// their transforms, X[k] = sum_a W_q^(a k) Y_a[k mod p]. An even q (up to
+// kShortGroupMax, q p up to kEvenGroupLength) sums q products a bin; an odd
+// one (up to kOddGroupMax) takes the q-point DFT of each residue k mod p
+// with the terms of a and q - a folded, a quarter of the work. Up to
+// kShortGroupLength samples, every table and part on the stack.
 constexpr std::size_t kShortGroupMax = 8;
-constexpr std::size_t kShortGroupLength = 512;
+constexpr std::size_t kOddGroupMax = 27;
+constexpr std::size_t kEvenGroupLength = 512;
+constexpr std::size_t kShortGroupLength = 1024;
 
 // true when short_group_run serves q p: p an odd prime that
 // short_prime_applies to above kMaxRadix (the smaller ones' unrolled passes
-// are faster), 2 <= q <= kShortGroupMax, q p at most kShortGroupLength.
+// are faster), and q even from 2 to kShortGroupMax with q p at most
+// kEvenGroupLength, or odd from 3 to kOddGroupMax with q p at most
+// kShortGroupLength.
 bool short_group_applies(std::size_t q, std::size_t p);
 
 // The q of n = q p that short_group_applies to, 0 when there is none; by

@@ -32,6 +32,7 @@ constexpr Kernels kernel_set(const char* name, const Costs& costs = kUncalibrate
         RootKernel<S>::strided_roots,
         correlation_spectrum<S>,
         short_correlation<S>,
+        group_sums<S>,
         generator_powers<S>,
         odd_real_combine<S>,
         BinKernel<S>::write_bins,

@@ -65,6 +65,23 @@ void short_correlation(const double* s, const double* d, const double* tc, const
         short_correlation_block<S, 1>(s, d, tc, ts, h, x0, a, re, im);
 }
 
+// Kernels::group_sums: a vector of each sum at a time, the rows' terms in
+// increasing order of a.
+template <class S>
+void group_sums(const double* y0, const double* s, const double* d, std::size_t row, std::size_t g,
+                const double* wr, const double* wi, double* sa, double* sb) {
+    using Vec = typename S::V;
+    for (std::size_t j = 0; j < row; j += S::doubles) {
+        Vec a = S::load(y0 + j), b = S::zero();
+        for (std::size_t t = 0; t < g; ++t) {
+            a = S::mul_add(S::set1(wr[t]), S::load(s + t * row + j), a);
+            b = S::mul_add(S::set1(wi[t]), S::load(d - t * row + j), b);
+        }
+        S::store(sa + j, a);
+        S::store(sb + j, b);
+    }
+}
+
 }  // namespace
 }  // namespace tarvex
 

@@ -45,13 +45,13 @@ TEST(ShortPrime, MatchesTheDirectTransformOnEveryKernelSet) {
     }
 }
 
-// Every q and p the groups serve, odd q p and even, against the direct
-// transform's bins 0 .. n/2.
+// Every q and p the groups serve, odd q p (the folded q-point DFTs, up to
+// 27 37) and even, against the direct transform's bins 0 .. n/2.
 TEST(ShortGroup, MatchesTheDirectTransformOnEveryKernelSet) {
     const double bound = (tarvex_test::under_valgrind() ? 64 : 4) * 0x1p-52;
     const long double pi = 3.141592653589793238462643383279502884L;
     for (std::size_t p = 3; p <= tarvex::kShortPrimeMax; p += 2) {
-        for (std::size_t q = 2; q <= tarvex::kShortGroupMax; ++q) {
+        for (std::size_t q = 2; q <= tarvex::kOddGroupMax; ++q) {
             if (!tarvex::short_group_applies(q, p)) continue;
             const std::size_t n = q * p;
             std::mt19937_64 gen(n);
