@@ -45,7 +45,10 @@ SplitPlan split_plan(const Kernels& k, std::size_t p) {
     plan.generator = smallest_generator(p);
     plan.conv = split_length(p);
     if (plan.conv != 0) plan.half = mixed_plan(k, plan.conv / 2);
-    plan.by_classes = p >= kSplitClassesMin && plan.half.count >= 2;
+    // A blocked plan (from kBlockedMin points: primes from about 1.3 million)
+    // is no chain of plain passes that a residue class can run alone; it
+    // keeps the three parts.
+    plan.by_classes = p >= kSplitClassesMin && plan.half.count >= 2 && plan.half.split == 0;
     return plan;
 }
 

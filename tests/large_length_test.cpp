@@ -86,14 +86,16 @@ TEST_P(LargeLength, CircularShiftTurnsOnlyThePhases) {
 
 // A prime above the small radices, a large power of two, a large smooth
 // length, a large prime, three times a large prime, a large prime times a
-// long cofactor (624 x 257, its 624-point DFTs by radix passes), whose
-// correlations' passes run in blocked phases (1000003), and two longer ones
-// (2^21, 5^9 as a real transform of odd length).
+// long cofactor (624 x 257, its 624-point DFTs by radix passes), a prime
+// whose correlation's halves run by residue classes (1000003) and one whose
+// halves are blocked plans (1516987), and two longer ones (2^21, 5^9 as a
+// real transform of odd length).
 INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, LargeLength,
                          ::testing::Values(std::size_t{65537}, std::size_t{1} << 20,
                                            std::size_t{1000000}, std::size_t{1000003},
                                            std::size_t{196611}, std::size_t{160368},
-                                           std::size_t{1} << 21, std::size_t{1953125}),
+                                           std::size_t{1516987}, std::size_t{1} << 21,
+                                           std::size_t{1953125}),
                          [](const auto& p) { return length_name(p.param); });
 
 }  // namespace
