@@ -252,6 +252,15 @@ bool mixed_supported(std::size_t n, std::size_t largest) {
 
 bool mixed_dedicated(std::size_t n) { return n != 0 && strip_dedicated(n) == 1; }
 
+MixedPlan plan_passes(const MixedPlan& plan, int first, int count, std::size_t n) {
+    MixedPlan part;
+    part.n = n;
+    part.count = count;
+    for (int i = 0; i < count; ++i) part.stage[i] = plan.stage[first + i];
+    part.tw_doubles = plan.tw_doubles;
+    return part;
+}
+
 MixedPlan mixed_plan(const Kernels& k, std::size_t n) {
     MixedPlan plan;
     mixed_plan(k, n, plan);

@@ -46,6 +46,10 @@ void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan, bool blocked);
 // that order (their product n), laid out as mixed_plan lays out its own.
 void mixed_plan_of(std::size_t n, const std::uint32_t* radix, int count, MixedPlan& plan);
 
+// The passes first .. first + count - 1 of plan as a plan of their own on n
+// points, reading plan's table (its offsets unchanged).
+MixedPlan plan_passes(const MixedPlan& plan, int first, int count, std::size_t n);
+
 // Fills the plan's twiddle table, plan.tw_doubles doubles, for the passes that
 // do not read the constant roots (Stage::fixed). When base holds the quarter
 // circle base[t] = e^(-2 pi i t / base_n), t <= base_n / 4 (base_n even,

@@ -54,17 +54,6 @@ SplitPlan split_plan(const Kernels& k, std::size_t p) {
 
 namespace {
 
-// The plan of the passes first .. first + count - 1 of plan, on n points,
-// reading plan's table.
-MixedPlan sub_plan(const MixedPlan& plan, int first, int count, std::size_t n) {
-    MixedPlan part;
-    part.n = n;
-    part.count = count;
-    for (int i = 0; i < count; ++i) part.stage[i] = plan.stage[first + i];
-    part.tw_doubles = plan.tw_doubles;
-    return part;
-}
-
 // A plan of two passes or more as runs of its residue classes: lead, the
 // passes before the last, on one class of points = n / classes values;
 // first, its first pass over every class at once; middle and tail, its
@@ -78,13 +67,13 @@ void class_runs(const MixedPlan& plan, ClassRuns& c) {
     const int count = plan.count;
     c.classes = plan.stage[count - 1].radix;
     c.points = plan.n / c.classes;
-    c.lead = sub_plan(plan, 0, count - 1, c.points);
+    c.lead = plan_passes(plan, 0, count - 1, c.points);
     for (int i = 0; i < c.lead.count; ++i) c.lead.stage[i].share = plan.stage[count - 1].radix;
-    c.first = sub_plan(plan, 0, 1, plan.n);
+    c.first = plan_passes(plan, 0, 1, plan.n);
     c.first.classes = c.classes;
-    c.middle = sub_plan(c.lead, 1, count > 3 ? count - 3 : 0, c.points);
-    c.tail = sub_plan(c.lead, count - 2, 1, c.points);
-    c.last = sub_plan(plan, count - 1, 1, plan.n);
+    c.middle = plan_passes(c.lead, 1, count > 3 ? count - 3 : 0, c.points);
+    c.tail = plan_passes(c.lead, count - 2, 1, c.points);
+    c.last = plan_passes(plan, count - 1, 1, plan.n);
 }
 
 // The transform of the real values s[0 .. h-1], then zeros, taken as

@@ -198,16 +198,6 @@ MixedPlan last_pass(const MixedPlan& plan) {
     return last;
 }
 
-// A plan of the passes first .. first + count - 1 of plan, on n values.
-MixedPlan passes(const MixedPlan& plan, int first, int count, std::size_t n) {
-    MixedPlan part;
-    part.n = n;
-    part.count = count;
-    for (int i = 0; i < count; ++i) part.stage[i] = plan.stage[first + i];
-    part.tw_doubles = plan.tw_doubles;
-    return part;
-}
-
 // The leading passes on each residue class mod r of the input, apart, with
 // tw their twiddles and buffer room for one class: class q ends at
 // out + 2 q lead.n, in the order the last pass reads them.
@@ -230,12 +220,12 @@ void run_classes(const Kernels& k, const MixedPlan& lead, double* tw, std::size_
         }
         return;
     }
-    MixedPlan first = passes(lead, 0, 1, r * lead.n);
+    MixedPlan first = plan_passes(lead, 0, 1, r * lead.n);
     first.classes = r;
     k.run_mixed(first, tw, x, out, out);
     if (lead.count == 1) return;
-    const MixedPlan middle = passes(lead, 1, lead.count - 2, lead.n);
-    const MixedPlan last = passes(lead, lead.count - 1, 1, lead.n);
+    const MixedPlan middle = plan_passes(lead, 1, lead.count - 2, lead.n);
+    const MixedPlan last = plan_passes(lead, lead.count - 1, 1, lead.n);
     for (std::size_t q = 0; q < r; ++q) {
         double* dst = out + 2 * lead.n * q;
         const double* at = middle.count > 0 ? k.run_mixed(middle, tw, dst, dst, buffer) : dst;
