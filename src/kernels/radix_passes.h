@@ -460,23 +460,20 @@ void generic_first(const double* in, double* out, std::size_t j, std::size_t s, 
 }
 
 // x[q] = v_q W^(qk), q = 1 .. r - 1, r at most kMaxListedTwiddles: with
-// powers its tables of powers in tw (power_twiddles); with table the pass's
-// full table of W^c, c < l; each twiddle one product of correctly rounded
-// values (table_twiddles); else made from w = W^k by column_twiddles's
-// chain of products.
+// powers its tables of powers in tw (power_twiddles), else from the pass's
+// full table of W^c, c < l (table_twiddles); each twiddle one product of
+// correctly rounded values.
 template <class T>
 TARVEX_KERNEL void generic_twiddled(const double* src, std::size_t s, std::size_t r,
                                     const double* table, std::size_t l, std::size_t k,
-                                    const double* roots, typename T::V w, typename T::V* x,
-                                    const Stage* powers, const double* tw) {
+                                    const double* roots, typename T::V* x, const Stage* powers,
+                                    const double* tw) {
     using V = typename T::V;
     V wr[kMaxListedTwiddles], wi[kMaxListedTwiddles];
     if (powers != nullptr)
         power_twiddles<T, 0>(*powers, tw, k, wr, wi, r);
-    else if (table != nullptr)
-        table_twiddles<T>(table, l, k, roots, wr, wi, r);
     else
-        column_twiddles<T, 0>(w, wr, wi, r);
+        table_twiddles<T>(table, l, k, roots, wr, wi, r);
     for (std::size_t q = 1; q < r; ++q) {
         const V v = T::load(src + 2 * q * s);
         x[q] = T::mul_add(v, wr[q], T::mul(T::swap(v), wi[q]));
@@ -485,11 +482,11 @@ TARVEX_KERNEL void generic_twiddled(const double* src, std::size_t s, std::size_
 
 // The butterfly of columns k .. k + T::complexes - 1, group j: with circle
 // the pass's circle of roots, W^(qk) at circle[q k]; else from its full
-// table or tables of powers, or made from w = W^k (generic_twiddled).
+// table or tables of powers (generic_twiddled).
 template <class T>
 void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t j, std::size_t l,
                        std::size_t s, std::size_t r, const double* circle, const double* table,
-                       typename T::V w, const double* roots, const Stage* powers = nullptr,
+                       const double* roots, const Stage* powers = nullptr,
                        const double* tw = nullptr) {
     using V = typename T::V;
     V x[kMaxGenericRadix];
@@ -502,7 +499,7 @@ void generic_butterfly(const double* in, double* out, std::size_t k, std::size_t
             x[q] = T::mul_add(v, T::dup_re(t), T::mul(T::swap(v), T::dup_im_signed(t)));
         }
     } else {
-        generic_twiddled<T>(src, s, r, table, l, k, roots, w, x, powers, tw);
+        generic_twiddled<T>(src, s, r, table, l, k, roots, x, powers, tw);
     }
     dft_runtime<T>(x, roots, r);
     double* dst = out + 2 * (k + l * r * j);
@@ -531,7 +528,7 @@ void generic_columns(const double* in, double* out, std::size_t k, std::size_t j
                      const double* roots, const Stage* powers = nullptr,
                      const double* tw = nullptr) {
     for (; k + T::complexes <= l; k += T::complexes)
-        generic_butterfly<T>(in, out, k, j, l, s, r, circle, table, T::zero(), roots, powers, tw);
+        generic_butterfly<T>(in, out, k, j, l, s, r, circle, table, roots, powers, tw);
     if constexpr (T::complexes > 1) {
         if (k < l)
             generic_columns<typename T::Narrow>(in, out, k, j, l, s, r, circle, table, roots,
