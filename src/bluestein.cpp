@@ -8,14 +8,20 @@
 //
 // The chirp's angles j^2 mod 2n are reduced exactly in 64-bit integers, and
 // its values are read from one table of the 2n-th roots of unity.
+//
+// The convolution is of x - level (rader.h's level_of), whose transform
+// differs only at bin 0, by n level (exact): its rounding grows with the
+// norm of what it convolves, of which an offset in the samples makes most.
 #include "bluestein.h"
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "align.h"
 #include "kernels.h"
 #include "mixed_radix.h"
+#include "rader.h"
 
 namespace tarvex {
 
@@ -103,23 +109,40 @@ double* bluestein_run(const Kernels& k, const BluesteinPlan& plan, const double*
     double* b = buf[0];
     double* a = buf[1];
     std::memset(b, 0, 2 * m * sizeof(double));
-    SquareIndex sq(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        double cr, ci;
-        chirp.get(sq.next(), cr, ci);
-        if (j < bins) {
-            b[2 * j] = cr;
-            b[2 * j + 1] = -ci;
+    // Both parts of complex samples carry the offset; real ones have none in
+    // their imaginary parts. A loop for each kind, and one without a level
+    // (most input), which runs as fast as before the level was taken off
+    // (the subtraction cost 5% at 1318 points).
+    const double level = level_of(x, complex_input ? 2 * n : n);
+    const auto chirped = [&](auto complex, auto offset) {
+        SquareIndex sq(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            double cr, ci;
+            chirp.get(sq.next(), cr, ci);
+            if (j < bins) {
+                b[2 * j] = cr;
+                b[2 * j + 1] = -ci;
+            }
+            if (j > 0) {
+                b[2 * (m - j)] = cr;
+                b[2 * (m - j) + 1] = -ci;
+            }
+            double xr = complex ? x[2 * j] : x[j];
+            double xi = complex ? x[2 * j + 1] : 0.0;
+            if (offset) {
+                xr -= level;
+                if (complex) xi -= level;
+            }
+            a[2 * j] = xr * cr - xi * ci;
+            a[2 * j + 1] = xr * ci + xi * cr;
         }
-        if (j > 0) {
-            b[2 * (m - j)] = cr;
-            b[2 * (m - j) + 1] = -ci;
-        }
-        const double xr = complex_input ? x[2 * j] : x[j];
-        const double xi = complex_input ? x[2 * j + 1] : 0.0;
-        a[2 * j] = xr * cr - xi * ci;
-        a[2 * j + 1] = xr * ci + xi * cr;
-    }
+    };
+    const std::true_type yes;
+    const std::false_type no;
+    if (level != 0.0)
+        complex_input ? chirped(yes, yes) : chirped(no, yes);
+    else
+        complex_input ? chirped(yes, no) : chirped(no, no);
     std::memset(a + 2 * n, 0, 2 * (m - n) * sizeof(double));
 
     // B in one of buf[0], buf[2]; A in buf[1] or the other.
@@ -141,6 +164,11 @@ double* bluestein_run(const Kernels& k, const BluesteinPlan& plan, const double*
         const double yr = cf[2 * bin], yi = -cf[2 * bin + 1];
         cf[2 * bin] = yr * cr - yi * ci;
         cf[2 * bin + 1] = yr * ci + yi * cr;
+    }
+    // Left alone without a level, so that a zero bin keeps its sign.
+    if (level != 0.0) {
+        cf[0] += static_cast<double>(n) * level;
+        if (complex_input) cf[1] += static_cast<double>(n) * level;
     }
     return cf;
 }

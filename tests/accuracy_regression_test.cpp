@@ -60,6 +60,10 @@ const Case kCases[] = {
     {2053, "Rader at p - 1", 3.4, 2.7},
     {4099, "Rader in halves, padded", 3.8, 3.0},
     {1030, "Bluestein, packed", 2.9, 2.2},
+    // Offset bounds a quarter above today's (1.05 and 1.20): the convolution
+    // of the samples with their offset in gave 1.94 and 2.11.
+    {1318, "Bluestein, packed, 2 x 659", 2.9, 1.5},
+    {849, "Bluestein, real, 3 x 283", 3.3, 1.5},
     {4106, "prime-factor group, 2 x 2053", 3.6, 2.8},
     {6159, "prime-factor group, 3 x 2053", 3.5, 2.7},
     {6010, "prime-factor group, 10 x 601", 2.9, 2.3},
