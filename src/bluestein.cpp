@@ -110,11 +110,11 @@ double* bluestein_run(const Kernels& k, const BluesteinPlan& plan, const double*
     double* a = buf[1];
     std::memset(b, 0, 2 * m * sizeof(double));
     // Both parts of complex samples carry the offset; real ones have none in
-    // their imaginary parts. A loop for each kind, and one without a level
-    // (most input), which runs as fast as before the level was taken off
-    // (the subtraction cost 5% at 1318 points).
+    // their imaginary parts. A loop without a level (most input), which runs
+    // as fast as before the level was taken off (the subtraction cost 5% at
+    // 1318 points), and one with it.
     const double level = level_of(x, complex_input ? 2 * n : n);
-    const auto chirped = [&](auto complex, auto offset) {
+    const auto chirped = [&](auto offset) {
         SquareIndex sq(n);
         for (std::size_t j = 0; j < n; ++j) {
             double cr, ci;
@@ -127,22 +127,20 @@ double* bluestein_run(const Kernels& k, const BluesteinPlan& plan, const double*
                 b[2 * (m - j)] = cr;
                 b[2 * (m - j) + 1] = -ci;
             }
-            double xr = complex ? x[2 * j] : x[j];
-            double xi = complex ? x[2 * j + 1] : 0.0;
+            double xr = complex_input ? x[2 * j] : x[j];
+            double xi = complex_input ? x[2 * j + 1] : 0.0;
             if (offset) {
                 xr -= level;
-                if (complex) xi -= level;
+                if (complex_input) xi -= level;
             }
             a[2 * j] = xr * cr - xi * ci;
             a[2 * j + 1] = xr * ci + xi * cr;
         }
     };
-    const std::true_type yes;
-    const std::false_type no;
     if (level != 0.0)
-        complex_input ? chirped(yes, yes) : chirped(no, yes);
+        chirped(std::true_type{});
     else
-        complex_input ? chirped(yes, no) : chirped(no, no);
+        chirped(std::false_type{});
     std::memset(a + 2 * n, 0, 2 * (m - n) * sizeof(double));
 
     // B in one of buf[0], buf[2]; A in buf[1] or the other.
