@@ -40,8 +40,15 @@ bool split_applies(std::size_t p);
 // same bits: a third less heap, and there no slower (tarvex_ab on Zen 5 over
 // three parts: 290879 0.98, 524287 0.99-1.05, 1000003 0.95-1.01); below it
 // the classes' table loads cost more than the heap saves (10007 1.55, 40009
-// 1.31; 131071 0.95 on a quiet machine, 1.09-1.17 on a loaded one).
+// 1.31; 131071 0.95 on a quiet machine, 1.09-1.17 on a loaded one). On
+// Windows a heap block that large is fresh pages on every call (mapped,
+// faulted in and given back), which cost the 32-bit DLL more than those
+// loads from about 18000 samples (bench/README.md).
+#if defined(_WIN32)
+constexpr std::size_t kSplitClassesMin = 18000;
+#else
 constexpr std::size_t kSplitClassesMin = std::size_t{1} << 18;
+#endif
 
 // The halves' correlation length for the odd prime p, 0 when too large.
 std::size_t split_length(std::size_t p);
