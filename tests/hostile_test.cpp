@@ -184,9 +184,9 @@ std::vector<std::size_t> lengths(std::size_t removed) {
 // and a large prime's first pass before its cofactor's, in the heap (16 * 257);
 // primes whose correlation goes in halves, with what one half keeps in the
 // spectrum and the tables in frequency (4099 kept of 4102) or one of them in
-// the heap (131071 of 131074), or by residue classes in two parts, with the
-// classes' buffer in the outputs (524287 of 524290), and a prime on the
-// whole correlation (65537 of 65540).
+// the heap (131071 of 131074; on Windows by residue classes), or by residue
+// classes in two parts, with the classes' buffer in the outputs (524287 of
+// 524290), and a prime on the whole correlation (65537 of 65540).
 const std::size_t kMemoryPaths[] = {64,   1000, 3000, 4096,   8192,   12000, 2187,
                                     3375, 127,  4099, 65537,  10403,  8198,  14406,
                                     4225, 8224, 4102, 131074, 524290, 65540};
