@@ -186,10 +186,14 @@ std::vector<std::size_t> lengths(std::size_t removed) {
 // spectrum and the tables in frequency (4099 kept of 4102) or one of them in
 // the heap (131071 of 131074), or by residue classes in two parts, with the
 // classes' buffer in the outputs (524287 of 524290), and a prime on the
-// whole correlation (65537 of 65540).
-const std::size_t kMemoryPaths[] = {64,   1000, 3000, 4096,   8192,   12000, 2187,
-                                    3375, 127,  4099, 65537,  10403,  8198,  14406,
-                                    4225, 8224, 4102, 131074, 524290, 65540};
+// whole correlation (65537 of 65540); and a large prime's first pass by
+// residue classes into frequency, its work memory in spectrum: one pass of
+// the cofactor after it (4112 of 4115), two (8224 of 8227), more (16 3 13
+// 257 of 160371), the last one's twiddles over all the rest (2 73 139 of
+// 20297), and the work in the heap (4 251 of 1007).
+const std::size_t kMemoryPaths[] = {64,     1000,  3000,  4096, 8192,   12000, 2187, 3375, 127,
+                                    4099,   65537, 10403, 8198, 14406,  4225,  8224, 4102, 131074,
+                                    524290, 65540, 4115,  8227, 160371, 20297, 1007};
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
     std::vector<std::size_t> all = lengths(3);
