@@ -418,12 +418,26 @@ bool odd_real_spectrum(const Kernels& k, const Layout& lay, const double* x, std
     return true;
 }
 
-// A group of prime-length correlations: the samples' sequences in spectrum,
-// the tables in frequency where they fit, the correlations and the bins in
-// the heap.
+// A group of prime-length correlations, in the outputs where it fits there
+// (rader_group_in_outputs) but for its small tables, on the stack for short
+// groups; else the samples' sequences in spectrum, the tables in frequency
+// where they fit, the correlations and the bins in the heap.
 bool group_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
                     double rate, SpectrumKind kind, double* spectrum, double* frequency) {
     const RaderPlan plan = rader_plan(k, n / lay.group);
+    // Its small tables on the stack, or in a heap block of their own.
+    const std::size_t small = group_outputs_doubles(k, plan, lay.group, spectrum);
+    if (small != 0) {
+        alignas(64) double stack[kStackDoubles];
+        const HeapBlock heap(small <= kStackDoubles ? 0 : small);
+        if (small > kStackDoubles && heap.get() == nullptr) return false;
+        double top[2];
+        rader_group_in_outputs(k, plan, lay.group, x, spectrum, frequency,
+                               small <= kStackDoubles ? stack : heap.get(), top);
+        k.write_bins_over({top[0], top[1]}, static_cast<std::uint32_t>(n), rate, kind, spectrum,
+                          frequency);
+        return true;
+    }
     std::size_t sizes[GroupPieces::count];
     GroupPieces::sizes(k, plan, lay.group, sizes);
     if (sizes[GroupPieces::parts] == 0) return false;

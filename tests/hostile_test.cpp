@@ -490,9 +490,9 @@ TEST(HostileCaller, UnservableCountsAreRejectedWithoutTouchingAnyArray) {
         {0xffffffffu, 0},            // nos = 2^32 - 1
         {0xffffffffu, 0x7ffffffeu},  // nos = 2^31 + 1
 #if defined(_WIN32) && !defined(_WIN64)
-        // Scratch for these cannot be addressed or obtained in 32 bits.
-        {(1u << 28) + 1, 0},
-        {(1u << 29) + 1, 0},
+        // Scratch for these primes cannot be addressed or obtained in 32 bits.
+        {(1u << 28) + 3, 0},
+        {(1u << 29) + 11, 0},
         {0x7fffffffu, 0},
         {0x7fffffffu + 9u, 9},
 #endif
@@ -509,9 +509,10 @@ TEST(HostileCaller, UnservableCountsAreRejectedWithoutTouchingAnyArray) {
 // cannot be had; the call must say so before reading any sample. Each count
 // runs in a child, so the cap and any fault stay there.
 TEST(HostileCaller, ScratchThatCannotBeHadIsReportedBeforeAnySampleIsRead) {
+    // Primes, whose correlations need scratch beyond the outputs.
     const Counts cases[] = {
-        {(1u << 28) + 1, 0},
-        {(1u << 29) + 1, 0},
+        {(1u << 28) + 3, 0},
+        {(1u << 29) + 11, 0},
         {0x7fffffffu, 0},
         {0x7fffffffu + 9u, 9},
     };
