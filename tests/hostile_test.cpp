@@ -190,10 +190,11 @@ std::vector<std::size_t> lengths(std::size_t removed) {
 // residue classes into frequency, its work memory in spectrum: one pass of
 // the cofactor after it (4112 of 4115), two (8224 of 8227), more (16 3 13
 // 257 of 160371), the last one's twiddles over all the rest (2 73 139 of
-// 20297), and the work in the heap (4 251 of 1007).
+// 20297), and the work in the heap (4 251 of 1007); and a group in the
+// outputs with its small tables in the heap (961 71 of 68234).
 const std::size_t kMemoryPaths[] = {64,     1000,  3000,  4096, 8192,   12000, 2187, 3375, 127,
                                     4099,   65537, 10403, 8198, 14406,  4225,  8224, 4102, 131074,
-                                    524290, 65540, 4115,  8227, 160371, 20297, 1007};
+                                    524290, 65540, 4115,  8227, 160371, 20297, 1007, 68234};
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
     std::vector<std::size_t> all = lengths(3);

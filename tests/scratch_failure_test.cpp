@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, ScratchFailure,
                                            std::size_t{64}, std::size_t{97}, std::size_t{1000},
                                            std::size_t{3375}, std::size_t{4099}, std::size_t{4222},
                                            std::size_t{10403}, std::size_t{14403},
-                                           std::size_t{524287}, std::size_t{1004}),
+                                           std::size_t{524287}, std::size_t{1004},
+                                           std::size_t{68231}),
                          [](const auto& p) { return length_name(p.param); });
 
 // Even lengths whose halves have only the prime factors 2, 3, 5 and 7 always
