@@ -27,11 +27,13 @@
 // Odd lengths as real transforms by levels (odd_real.h) leave their bins
 // over the spectrum but the last, bin (n-1)/2, which is kept apart so that
 // the rest fit n - 1 doubles (Kernels::write_bins_over), with the levels'
-// working memory in frequency. Groups of prime-length correlations put the
-// samples' sequences in spectrum and their tables in frequency. What does
-// not fit the outputs (the complex odd transforms, the correlations, the
-// padded transforms) comes from the heap, all of it before anything is
-// written.
+// working memory in frequency. Groups of prime-length correlations work in
+// spectrum, one sequence at a time, keep each correlation in frequency, and
+// leave their bins over the spectrum in the same way; a large prime's pass
+// ends in frequency, as the radix passes do, its tables in spectrum. What
+// does not fit the outputs (the complex odd transforms, the primes'
+// correlations, the padded transforms, the groups and prime passes of short
+// cofactors) comes from the heap, all of it before anything is written.
 //
 // From kBlockedPackedMin points the even lengths' plan runs its passes in
 // blocked phases (MixedPlan::split), whose stages cannot be run apart: it
