@@ -261,6 +261,23 @@ MixedPlan plan_passes(const MixedPlan& plan, int first, int count, std::size_t n
     return part;
 }
 
+MixedPlan last_pass(const MixedPlan& plan) {
+    MixedPlan last;
+    Stage st = plan.stage[plan.count - 1];
+    const std::size_t from = st.tw;
+    st.tw -= from;
+    st.coarse = st.coarse >= from ? st.coarse - from : 0;
+    st.roots -= from;
+    st.powers = st.powers >= from ? st.powers - from : 0;
+    st.doubled = st.doubled >= from ? st.doubled - from : 0;
+    st.doubled_coarse = st.doubled_coarse >= from ? st.doubled_coarse - from : 0;
+    last.n = plan.n;
+    last.count = 1;
+    last.stage[0] = st;
+    last.tw_doubles = plan.tw_doubles - from;
+    return last;
+}
+
 MixedPlan mixed_plan(const Kernels& k, std::size_t n) {
     MixedPlan plan;
     mixed_plan(k, n, plan);

@@ -50,6 +50,10 @@ void mixed_plan_of(std::size_t n, const std::uint32_t* radix, int count, MixedPl
 // points, reading plan's table (its offsets unchanged).
 MixedPlan plan_passes(const MixedPlan& plan, int first, int count, std::size_t n);
 
+// The last pass of plan alone, with its part of the table moved to the start:
+// its twiddles can be made where the earlier passes' lay once those are done.
+MixedPlan last_pass(const MixedPlan& plan);
+
 // Fills the plan's twiddle table, plan.tw_doubles doubles, for the passes that
 // do not read the constant roots (Stage::fixed). When base holds the quarter
 // circle base[t] = e^(-2 pi i t / base_n), t <= base_n / 4 (base_n even,

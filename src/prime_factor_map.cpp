@@ -35,8 +35,8 @@ std::size_t residue(std::size_t t, std::size_t q, double inv) {
 template <std::size_t Q>
 void combine(const double* cf, std::size_t stride, const double* u0, const double* sum,
              const double* w, std::size_t group, std::size_t p, const std::uint32_t* perm,
-             double* cur_room, double* out, const Kernels& kernels, const MixedPlan* dft,
-             double* dft_tw) {
+             double* cur_room, double* out, double* top, const Kernels& kernels,
+             const MixedPlan* dft, double* dft_tw) {
     const std::size_t q = Q != 0 ? Q : group;
     double local[Q != 0 ? 2 * Q : 1];
     double* cur = Q != 0 ? local : cur_room;
@@ -49,10 +49,11 @@ void combine(const double* cf, std::size_t stride, const double* u0, const doubl
             // s = (-1)^t, X[t] = U_0 + s U_1 and X[p - t] = conj(U_0 - s U_1).
             const double s = sign[t & 1];
             const double re = cur[2] * s, im = cur[3] * s;
+            double* far = t == 0 ? top : out + 2 * (p - t);  // X[p] is the top bin
             out[2 * t] = cur[0] + re;
             out[2 * t + 1] = cur[1] + im;
-            out[2 * (p - t)] = cur[0] - re;
-            out[2 * (p - t) + 1] = im - cur[1];
+            far[0] = cur[0] - re;
+            far[1] = im - cur[1];
             return;
         }
         const std::size_t ct = residue(t, q, inv);
@@ -82,8 +83,9 @@ void combine(const double* cf, std::size_t stride, const double* u0, const doubl
             }
             const std::size_t flip = static_cast<std::size_t>(k > half);
             const std::size_t bin = k + flip * (n - 2 * k);
-            out[2 * bin] = re;
-            out[2 * bin + 1] = im * sign[flip];
+            double* at = bin == half ? top : out + 2 * bin;
+            at[0] = re;
+            at[1] = im * sign[flip];
         }
     };
     for (std::size_t a = 0; a < q; ++a) {
@@ -108,8 +110,8 @@ void combine(const double* cf, std::size_t stride, const double* u0, const doubl
 void combine_sequences(const Kernels& k, const double* cf, std::size_t stride, const double* u0,
                        const double* sum, const double* w, std::size_t q, std::size_t p,
                        const std::uint32_t* perm, const MixedPlan* dft, double* dft_tw, double* cur,
-                       double* out) {
-    (q == 2 ? combine<2> : combine<0>)(cf, stride, u0, sum, w, q, p, perm, cur, out, k, dft,
+                       double* out, double* top) {
+    (q == 2 ? combine<2> : combine<0>)(cf, stride, u0, sum, w, q, p, perm, cur, out, top, k, dft,
                                        dft_tw);
 }
 

@@ -17,7 +17,8 @@ struct Kernels;
 // u[a p + b] = u_a[b] for a < q, b < p, from x[0 .. q p - 1].
 void split_sequences(const double* x, std::size_t q, std::size_t p, double* u);
 
-// The bins X[0 .. n/2] of n = q p into out (n/2 + 1 complex values), from the
+// The bins X[0 .. n/2] of n = q p into out, but X[n/2] (rounded down), the
+// top, which goes to top (which may be its place in out), from the
 // correlations of the u_a as Rader's scatter takes them (rader_permute.h), the
 // a-th at cf + a stride, with u0[a] = u_a[0], sum[a] = U_a[0], perm the powers
 // of p's generator and w[c] = W_q^c, c < q. At t = min(g^i, p - g^i) the
@@ -30,7 +31,7 @@ void split_sequences(const double* x, std::size_t q, std::size_t p, double* u);
 void combine_sequences(const Kernels& k, const double* cf, std::size_t stride, const double* u0,
                        const double* sum, const double* w, std::size_t q, std::size_t p,
                        const std::uint32_t* perm, const MixedPlan* dft, double* dft_tw, double* cur,
-                       double* out);
+                       double* out, double* top);
 
 }  // namespace tarvex
 

@@ -296,9 +296,93 @@ double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, 
     // R and the spare are spent: the bins over them when they fit.
     double* bins = n + 2 <= 2 * part ? parts + q * part : parts + (q + 2) * part;
     combine_sequences(k, parts, part, u0, sum, w, q, p, t.perm, mixed ? &dft : nullptr, dft_tw,
-                      w + 2 * q, bins);
+                      w + 2 * q, bins, bins + 2 * (n / 2));
     bins[0] += static_cast<double>(n) * level;  // exact, as level_of says
     return bins;
+}
+
+namespace {
+
+// Where rader_group_in_outputs puts its pieces in spectrum (from skip, after
+// the tables) and in its small room.
+struct OutputsLayout {
+    std::size_t skip, tables, qa, powers, small;
+};
+
+OutputsLayout outputs_layout(const Kernels& k, const RaderPlan& plan, std::size_t q,
+                             const double* spectrum) {
+    OutputsLayout o{};
+    const Layout lay = layout(plan, q, group_dft_doubles(k, plan.p, q));
+    if (lay.part == 0) return o;
+    o.skip = line_skip(spectrum);
+    o.tables = lay.table + lay.tw + lay.perm;
+    if (o.skip + o.tables + 3 * lay.part > q * plan.p) return o;
+    o.qa = align8(q);
+    o.powers = align8((plan.p - 1) / 4 + 1);
+    // u0, the sums, w, cur (4 q), the DFT's twiddles, the powers.
+    o.small = 2 * o.qa + align8(2 * q) + align8(4 * q) + align8(group_dft_doubles(k, plan.p, q)) +
+              o.powers;
+    return o;
+}
+
+}  // namespace
+
+std::size_t group_outputs_doubles(const Kernels& k, const RaderPlan& plan, std::size_t q,
+                                  const double* spectrum) {
+    return outputs_layout(k, plan, q, spectrum).small;
+}
+
+// The tables in spectrum, then one sequence's y, r and a spare part; the
+// correlations' first p - 1 values, all that the combining step reads, in
+// frequency a sequence after another as each is done; the sequences read
+// from x itself. The small tables (u0, the sums, the q-th roots, the DFT's
+// room and twiddles) are in small throughout, and the powers of g are
+// copied there for the combining step, whose bins go over spectrum.
+void rader_group_in_outputs(const Kernels& k, const RaderPlan& plan, std::size_t q, const double* x,
+                            double* spectrum, double* frequency, double* small, double* top) {
+    const std::size_t p = plan.p, l = p - 1, h = l / 2, m = plan.conv, n = q * p;
+    const std::size_t dft = group_dft_doubles(k, p, q);
+    const Layout lay = layout(plan, q, dft);
+    const OutputsLayout o = outputs_layout(k, plan, q, spectrum);
+    double* u0 = small;
+    double* sum = u0 + o.qa;
+    double* w = sum + o.qa;
+    double* cur = w + align8(2 * q);
+    double* dft_tw = cur + align8(4 * q);
+    std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(dft_tw + align8(dft));
+
+    double* base = spectrum + o.skip;
+    const Tables t = prepare(k, plan, lay, base);
+    const double level = level_of(x, n);
+    for (std::size_t a = 0; a < q; ++a) u0[a] = x[p * a] - level;
+    double* y = base + o.tables;
+    double* r = y + lay.part;
+    double* spare = r + lay.part;
+    k.unit_roots(p, h + 1, reinterpret_cast<Complex*>(spare));
+    gather_sequence(x, q, 0, p, t.perm, spare, level, y, r);
+    for (std::size_t j = l; j < m; ++j) r[j] = r[j - l];
+    const double* rf = k.run_mixed(plan.half, t.tw, r, r, spare);
+    if (rf == spare) spare = r;
+    for (std::size_t a = 0; a < q; ++a) {
+        if (a > 0) gather_sequence(x, q, a, p, t.perm, nullptr, level, y, nullptr);
+        for (std::size_t j = l; j < m; ++j) y[j] = 0.0;
+        double* yf = k.run_mixed(plan.half, t.tw, y, y, spare);
+        sum[a] = u0[a] + yf[0] + yf[1];
+        k.correlation_spectrum(yf, rf, m, t.roots, yf);
+        const double* cf = k.run_mixed(plan.half, t.tw, yf, yf, yf == y ? spare : y);
+        std::memcpy(frequency + a * l, cf, l * sizeof(double));
+    }
+    std::memcpy(perm, t.perm, h * sizeof(std::uint32_t));
+    k.unit_roots(q, q, reinterpret_cast<Complex*>(w));
+    MixedPlan plan_q;
+    const bool mixed = mixed_group_dfts(k, p, q);
+    if (mixed) {
+        mixed_plan(k, q, plan_q);
+        mixed_twiddles(k, plan_q, dft_tw);
+    }
+    combine_sequences(k, frequency, l, u0, sum, w, q, p, perm, mixed ? &plan_q : nullptr, dft_tw,
+                      cur, spectrum, top);
+    spectrum[0] += static_cast<double>(n) * level;  // exact, as level_of says
 }
 
 }  // namespace tarvex

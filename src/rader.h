@@ -73,6 +73,15 @@ struct GroupPieces {
 double* rader_group_run(const Kernels& k, const RaderPlan& plan, std::size_t q, const double* x,
                         const GroupPieces& pieces);
 
+// The same in the outputs of n = q p doubles each, spectrum and frequency,
+// but for small tables, in small: X[0 .. n/2 - 1] (n/2 rounded down) to
+// spectrum and X[n/2] to top. group_outputs_doubles gives the size of small,
+// 0 where its pieces do not fit the outputs.
+std::size_t group_outputs_doubles(const Kernels& k, const RaderPlan& plan, std::size_t q,
+                                  const double* spectrum);
+void rader_group_in_outputs(const Kernels& k, const RaderPlan& plan, std::size_t q, const double* x,
+                            double* spectrum, double* frequency, double* small, double* top);
+
 }  // namespace tarvex
 
 #endif

@@ -25,17 +25,16 @@ namespace tarvex {
 
 namespace {
 
-// Offsets, in doubles, of the parts of the work block: the two buffers of
-// the passes, their twiddles and the convolutions'; the powers of g; F(w);
-// one column's two buffers.
-struct Layout {
-    std::size_t a, b, tw, fft_tw, perm, wf, u0, u1, total;
+// Offsets, in doubles, of the parts of the first pass's tables: the
+// convolutions' twiddles; the powers of g; F(w); one column's two buffers.
+struct Tables {
+    std::size_t fft_tw, perm, wf, u0, u1, total;
 };
 
-Layout layout(const RaderPass& plan) {
-    Layout lay{};
+Tables tables_layout(const RaderPass& plan) {
+    Tables lay{};
     if (plan.conv == 0) return lay;
-    const std::uint64_t n = plan.n, conv = plan.conv;
+    const std::uint64_t conv = plan.conv;
     const std::size_t h = (plan.p - 1) / 2;
     std::uint64_t at = 0;
     const auto take = [&](std::uint64_t doubles) {
@@ -43,14 +42,33 @@ Layout layout(const RaderPass& plan) {
         at = align8(at + doubles);
         return from;
     };
-    const std::uint64_t a = take(2 * n), b = take(2 * n);
-    const std::uint64_t tw = take(plan.whole.tw_doubles), fft_tw = take(plan.fft.tw_doubles);
+    const std::uint64_t fft_tw = take(plan.fft.tw_doubles);
     const std::uint64_t perm =
         take(static_cast<std::uint64_t>(kPowerChains * power_run(h) + 1) / 2);
     const std::uint64_t wf = take(2 * conv), u0 = take(2 * conv), u1 = take(2 * conv);
     if (at > SIZE_MAX / sizeof(double)) return lay;
     const auto s = [](std::uint64_t v) { return static_cast<std::size_t>(v); };
-    lay = {s(a), s(b), s(tw), s(fft_tw), s(perm), s(wf), s(u0), s(u1), s(at)};
+    lay = {s(fft_tw), s(perm), s(wf), s(u0), s(u1), s(at)};
+    return lay;
+}
+
+// Offsets, in doubles, of the parts of rader_pass_run's work block: the two
+// buffers of the passes, their twiddles, the first pass's tables.
+struct Layout {
+    std::size_t a, b, tw, tables, total;
+};
+
+Layout layout(const RaderPass& plan) {
+    Layout lay{};
+    const std::uint64_t tables = rader_pass_table_doubles(plan);
+    if (tables == 0) return lay;
+    const std::uint64_t n = plan.n;
+    const std::uint64_t b = align8(2 * n), tw = b + align8(2 * n);
+    const std::uint64_t first = tw + align8(plan.whole.tw_doubles);
+    const std::uint64_t total = first + tables;
+    if (total > SIZE_MAX / sizeof(double)) return lay;
+    const auto s = [](std::uint64_t v) { return static_cast<std::size_t>(v); };
+    lay = {0, s(b), s(tw), s(first), s(total)};
     return lay;
 }
 
@@ -128,19 +146,20 @@ void rader_pass_plan(const Kernels& k, std::size_t n, std::size_t p, RaderPass& 
     if (plan.conv != 0) mixed_plan(k, plan.conv, plan.fft, false);
 }
 
+std::size_t rader_pass_table_doubles(const RaderPass& plan) { return tables_layout(plan).total; }
+
 std::size_t rader_pass_doubles(const RaderPass& plan) { return layout(plan).total; }
 
-double* rader_pass_run(const Kernels& k, const RaderPass& plan, const double* x, double* work) {
-    const Layout lay = layout(plan);
-    const std::size_t n = plan.n, m = plan.m, p = plan.p, conv = plan.conv;
+void rader_pass_first(const Kernels& k, const RaderPass& plan, const double* tw, const double* x,
+                      std::size_t classes, double* tables, double* out) {
+    const Tables lay = tables_layout(plan);
+    const std::size_t m = plan.m, p = plan.p, conv = plan.conv, points = plan.n / classes;
     const std::size_t l = p - 1, h = l / 2;
-    double* tw = work + lay.tw;
-    double* fft_tw = work + lay.fft_tw;
-    mixed_twiddles(k, plan.whole, tw);
+    double* fft_tw = tables + lay.fft_tw;
     mixed_twiddles(k, plan.fft, fft_tw);
     // The first pass's roots, as the table holds them: cos and sin of 2 pi e / p.
     const double* roots = tw + plan.whole.stage[0].roots;
-    std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(work + lay.perm);
+    std::uint32_t* perm = reinterpret_cast<std::uint32_t*>(tables + lay.perm);
     k.generator_powers(plan.generator, p, h, perm);
     // g^d for d < L: g^(d + h) = p - g^d.
     const auto power = [&](std::size_t d) -> std::size_t {
@@ -148,8 +167,8 @@ double* rader_pass_run(const Kernels& k, const RaderPass& plan, const double* x,
     };
 
     // F(w'), w' being w with the wrap of the padded length.
-    double* u0 = work + lay.u0;
-    double* u1 = work + lay.u1;
+    double* u0 = tables + lay.u0;
+    double* u1 = tables + lay.u1;
     std::memset(u0, 0, 2 * conv * sizeof(double));
     for (std::size_t d = 0; d < l; ++d) {
         const std::size_t e = power(d);
@@ -161,11 +180,10 @@ double* rader_pass_run(const Kernels& k, const RaderPass& plan, const double* x,
             u0[2 * (conv - l + d) + 1] = im;
         }
     }
-    double* wf = work + lay.wf;
+    double* wf = tables + lay.wf;
     std::memcpy(wf, k.run_mixed(plan.fft, fft_tw, u0, u0, u1), 2 * conv * sizeof(double));
     if (conv == l) exact_gauss_sums(wf, l, p);
 
-    double* y = work + lay.a;
     const double scale = 1.0 / static_cast<double>(conv);
     for (std::size_t j = 0; j < m; ++j) {
         // u[b] = z[g^-b] = z[g^(L - b)], z[c] = x[j + m c].
@@ -182,18 +200,26 @@ double* rader_pass_run(const Kernels& k, const RaderPass& plan, const double* x,
         const double sum_re = uf[0], sum_im = uf[1];
         k.conj_product(uf, wf, conv, scale);
         const double* cf = k.run_mixed(plan.fft, fft_tw, uf, uf, uf == u0 ? u1 : u0);
-        double* out = y + 2 * p * j;
-        out[0] = z[0] + sum_re;
-        out[1] = z[1] + sum_im;
+        double* y = out + 2 * (points * (j % classes) + p * (j / classes));
+        y[0] = z[0] + sum_re;
+        y[1] = z[1] + sum_im;
         for (std::size_t a = 0; a < l; ++a) {
             const std::size_t e = power(a);
-            out[2 * e] = z[0] + cf[2 * a];
-            out[2 * e + 1] = z[1] - cf[2 * a + 1];
+            y[2 * e] = z[0] + cf[2 * a];
+            y[2 * e + 1] = z[1] - cf[2 * a + 1];
         }
     }
+}
+
+double* rader_pass_run(const Kernels& k, const RaderPass& plan, const double* x, double* work) {
+    const Layout lay = layout(plan);
+    double* tw = work + lay.tw;
+    double* y = work + lay.a;
+    mixed_twiddles(k, plan.whole, tw);
+    rader_pass_first(k, plan, tw, x, 1, work + lay.tables, y);
     // The passes of m, from the second on.
     MixedPlan rest;
-    rest.n = n;
+    rest.n = plan.n;
     rest.count = plan.whole.count - 1;
     for (int i = 0; i < rest.count; ++i) rest.stage[i] = plan.whole.stage[i + 1];
     rest.tw_doubles = plan.whole.tw_doubles;

@@ -39,6 +39,19 @@ void rader_pass_plan(const Kernels& k, std::size_t n, std::size_t p, RaderPass& 
 // Doubles of work memory for rader_pass_run, or 0 when too large for a size_t.
 std::size_t rader_pass_doubles(const RaderPass& plan);
 
+// Doubles of rader_pass_first's tables, or 0 when too large for a size_t.
+std::size_t rader_pass_table_doubles(const RaderPass& plan);
+
+// The first pass alone, from the n complex values x, with tw the whole
+// plan's twiddles (mixed_twiddles) and tables room of
+// rader_pass_table_doubles: column j's p values go to out + 2 (points (j mod
+// classes) + p (j / classes)), points = n / classes, which is where the
+// residue class j mod classes of the passes after it starts its own
+// transform of points values. classes divides m; with 1 the columns lie in
+// order, as the whole plan's next pass reads them.
+void rader_pass_first(const Kernels& k, const RaderPass& plan, const double* tw, const double* x,
+                      std::size_t classes, double* tables, double* out);
+
 // The transform of the n complex values x (interleaved re, im), into work;
 // returns where in work it lies.
 double* rader_pass_run(const Kernels& k, const RaderPass& plan, const double* x, double* work);

@@ -13,6 +13,9 @@ namespace {
 // requests cost more than they save.
 constexpr std::size_t kAhead = 48;
 constexpr std::size_t kPrefetchMin = std::size_t{1} << 19;
+// The same for the reads of one sequence of the prime-factor map, q samples
+// apart, from this q (a few pages apart).
+constexpr std::size_t kFarStride = 1024;
 
 // v, negated when negate is 1 (it is 0 or 1): whether it is follows no
 // pattern along the powers of g, so that a branch would miss half the time.
@@ -72,6 +75,37 @@ void gather_more(const double* x, std::size_t p, const std::uint32_t* perm, doub
         const std::size_t e = perm[d];
         y[d] = x[e] - level;
         y[d + h] = x[p - e] - level;
+    }
+}
+
+void gather_sequence(const double* x, std::size_t q, std::size_t a, std::size_t p,
+                     const std::uint32_t* perm, const double* roots, double level, double* y,
+                     double* r) {
+    const std::size_t h = (p - 1) / 2, n = q * p, start = p * a;
+    // (start + q e) mod n, with start + q e below 2 n.
+    const auto at = [&](std::size_t e) {
+        const std::size_t j = start + q * e;
+        return j >= n ? j - n : j;
+    };
+    // Each read lies q samples or more from the last, in an order that no
+    // prefetcher follows: asked for kAhead steps early where they are that far.
+    const bool far = q >= kFarStride;
+    for (std::size_t d = 0; d < h; ++d) {
+        if (far && d + kAhead < h) {
+            const std::size_t next = perm[d + kAhead];
+            __builtin_prefetch(x + at(next));
+            __builtin_prefetch(x + at(p - next));
+        }
+        const std::size_t e = perm[d];
+        y[d] = x[at(e)] - level;
+        y[d + h] = x[at(p - e)] - level;
+    }
+    if (r == nullptr) return;
+    for (std::size_t d = 0; d < h; ++d) {
+        const Folded f = fold(perm[d], p);
+        const double c = roots[2 * f.bin], s = negated_if(roots[2 * f.bin + 1], 1 - f.flip);
+        r[d] = c - s;
+        r[d + h] = c + s;
     }
 }
 

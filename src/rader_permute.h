@@ -31,6 +31,13 @@ void gather(const double* x, std::size_t p, const std::uint32_t* perm, const dou
 void gather_more(const double* x, std::size_t p, const std::uint32_t* perm, double level,
                  double* y);
 
+// gather_more's y, and gather's r where r is not null, for the sequence u_a[b]
+// = x[(p a + q b) mod n] of the prime-factor map of n = q p (a < q), read
+// from x itself.
+void gather_sequence(const double* x, std::size_t q, std::size_t a, std::size_t p,
+                     const std::uint32_t* perm, const double* roots, double level, double* y,
+                     double* r);
+
 // The bins X[0 .. (p-1)/2] into out from cf, the correlation as the last
 // half-length transform leaves it (cf[2j] = c[2j]/2, cf[2j+1] = -c[2j+1]/2),
 // with x0 the first sample and sum = X[0]: X[t] for t = min(g^a, p - g^a),

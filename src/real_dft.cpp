@@ -27,11 +27,13 @@
 // Odd lengths as real transforms by levels (odd_real.h) leave their bins
 // over the spectrum but the last, bin (n-1)/2, which is kept apart so that
 // the rest fit n - 1 doubles (Kernels::write_bins_over), with the levels'
-// working memory in frequency. Groups of prime-length correlations put the
-// samples' sequences in spectrum and their tables in frequency. What does
-// not fit the outputs (the complex odd transforms, the correlations, the
-// padded transforms) comes from the heap, all of it before anything is
-// written.
+// working memory in frequency. Groups of prime-length correlations work in
+// spectrum, one sequence at a time, keep each correlation in frequency, and
+// leave their bins over the spectrum in the same way; a large prime's pass
+// ends in frequency, as the radix passes do, its tables in spectrum. What
+// does not fit the outputs (the complex odd transforms, the primes'
+// correlations, the padded transforms, the groups and prime passes of short
+// cofactors) comes from the heap, all of it before anything is written.
 //
 // From kBlockedPackedMin points the even lengths' plan runs its passes in
 // blocked phases (MixedPlan::split), whose stages cannot be run apart: it
@@ -52,6 +54,7 @@
 #include "odd_real.h"
 #include "rader.h"
 #include "rader_pass.h"
+#include "rader_pass_classes.h"
 #include "rader_split.h"
 #include "real_pack.h"
 #include "root_table.h"
@@ -102,6 +105,7 @@ Layout layout(const Kernels& k, std::size_t n, Method m) {
         case Method::prime:
         case Method::short_prime:
         case Method::straight:
+        case Method::packed_rader:
             return lay;
         case Method::short_pair:
             lay.group = short_pair_factor(n);
@@ -112,15 +116,6 @@ Layout layout(const Kernels& k, std::size_t n, Method m) {
         case Method::prime_group:
             lay.group = n / rader_group_prime(n);
             return lay;
-        case Method::packed_rader: {
-            RaderPass plan;
-            rader_pass_plan(k, lay.len, rader_pass_prime(lay.len), plan);
-            const std::size_t work = rader_pass_doubles(plan);
-            if (work != 0)
-                lay.doubles =
-                    checked_size(work + align8(2 * static_cast<std::uint64_t>(lay.len / 2 + 1)));
-            return lay;
-        }
         case Method::packed_padded:
         case Method::real_padded:
             break;
@@ -178,24 +173,6 @@ MixedPlan leading_passes(const MixedPlan& plan) {
     lead.n = plan.n / plan.stage[lead.count].radix;
     lead.tw_doubles = plan.stage[lead.count].tw;
     return lead;
-}
-
-// The last pass of plan alone, with its part of the table moved to the start.
-MixedPlan last_pass(const MixedPlan& plan) {
-    MixedPlan last;
-    Stage st = plan.stage[plan.count - 1];
-    const std::size_t from = st.tw;
-    st.tw -= from;
-    st.coarse = st.coarse >= from ? st.coarse - from : 0;
-    st.roots -= from;
-    st.powers = st.powers >= from ? st.powers - from : 0;
-    st.doubled = st.doubled >= from ? st.doubled - from : 0;
-    st.doubled_coarse = st.doubled_coarse >= from ? st.doubled_coarse - from : 0;
-    last.n = plan.n;
-    last.count = 1;
-    last.stage[0] = st;
-    last.tw_doubles = plan.tw_doubles - from;
-    return last;
 }
 
 // The leading passes on each residue class mod r of the input, apart, with
@@ -443,12 +420,26 @@ bool odd_real_spectrum(const Kernels& k, const Layout& lay, const double* x, std
     return true;
 }
 
-// A group of prime-length correlations: the samples' sequences in spectrum,
-// the tables in frequency where they fit, the correlations and the bins in
-// the heap.
+// A group of prime-length correlations, in the outputs where it fits there
+// (rader_group_in_outputs) but for its small tables, on the stack for short
+// groups; else the samples' sequences in spectrum, the tables in frequency
+// where they fit, the correlations and the bins in the heap.
 bool group_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
                     double rate, SpectrumKind kind, double* spectrum, double* frequency) {
     const RaderPlan plan = rader_plan(k, n / lay.group);
+    // Its small tables on the stack, or in a heap block of their own.
+    const std::size_t small = group_outputs_doubles(k, plan, lay.group, spectrum);
+    if (small != 0) {
+        alignas(64) double stack[kStackDoubles];
+        const HeapBlock heap(small <= kStackDoubles ? 0 : small);
+        if (small > kStackDoubles && heap.get() == nullptr) return false;
+        double top[2];
+        rader_group_in_outputs(k, plan, lay.group, x, spectrum, frequency,
+                               small <= kStackDoubles ? stack : heap.get(), top);
+        k.write_bins_over({top[0], top[1]}, static_cast<std::uint32_t>(n), rate, kind, spectrum,
+                          frequency);
+        return true;
+    }
     std::size_t sizes[GroupPieces::count];
     GroupPieces::sizes(k, plan, lay.group, sizes);
     if (sizes[GroupPieces::parts] == 0) return false;
@@ -484,7 +475,33 @@ bool short_group_spectrum(const Kernels& k, const Layout& lay, const double* x, 
     return true;
 }
 
-// The padded methods and a large prime's first pass, in one heap block.
+// Even n by a large prime's first pass (rader_pass_classes.h): the
+// transform into frequency with its work memory in spectrum, on a cache line
+// (in the heap where it does not fit), then the unpacking roots from m - 2
+// in spectrum (on the stack below 256 bins, where they cannot lie there).
+bool rader_pass_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
+                         double rate, SpectrumKind kind, double* spectrum, double* frequency) {
+    const std::size_t m = lay.len;
+    RaderPass plan;
+    rader_pass_plan(k, m, rader_pass_prime(m), plan);
+    const std::size_t work = rader_pass_classes_doubles(plan);
+    if (work == 0) return false;
+    const std::size_t skip = line_skip(spectrum);
+    const bool fits = skip + work <= n;
+    const HeapBlock heap(fits ? 0 : work);
+    if (!fits && heap.get() == nullptr) return false;
+    rader_pass_classes(k, plan, x, fits ? spectrum + skip : heap.get(), frequency);
+    constexpr std::size_t kSharedMin = 256;
+    alignas(64) double stack[kSharedMin / 2 + 2];
+    double* roots = n >= kSharedMin ? spectrum + (m - 2) : stack;
+    unpack_roots(k, n, roots);
+    k.write_packed_shared(reinterpret_cast<const Complex*>(frequency),
+                          reinterpret_cast<const Complex*>(roots), static_cast<std::uint32_t>(n),
+                          rate, kind, spectrum, frequency);
+    return true;
+}
+
+// The padded methods, in one heap block.
 bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::size_t n,
                      double rate, SpectrumKind kind, double* spectrum, double* frequency) {
     const HeapBlock heap(lay.doubles);
@@ -503,15 +520,6 @@ bool padded_spectrum(const Kernels& k, const Layout& lay, const double* x, std::
                 unpack_roots(k, n, table);
                 roots = table;
             }
-            break;
-        }
-        case Method::packed_rader: {
-            RaderPass plan;
-            rader_pass_plan(k, lay.len, rader_pass_prime(lay.len), plan);
-            z = rader_pass_run(k, plan, x, work);
-            double* table = work + rader_pass_doubles(plan);
-            unpack_roots(k, n, table);
-            roots = table;
             break;
         }
         default:
@@ -553,6 +561,8 @@ bool run(const Kernels& k, const Layout& lay, const double* x, std::size_t n, do
             return true;
         case Method::prime_group:
             return group_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
+        case Method::packed_rader:
+            return rader_pass_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
         default:
             return padded_spectrum(k, lay, x, n, rate, kind, spectrum, frequency);
     }

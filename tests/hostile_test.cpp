@@ -186,10 +186,15 @@ std::vector<std::size_t> lengths(std::size_t removed) {
 // spectrum and the tables in frequency (4099 kept of 4102) or one of them in
 // the heap (131071 of 131074; on Windows by residue classes), or by residue
 // classes in two parts, with the classes' buffer in the outputs (524287 of
-// 524290), and a prime on the whole correlation (65537 of 65540).
-const std::size_t kMemoryPaths[] = {64,   1000, 3000, 4096,   8192,   12000, 2187,
-                                    3375, 127,  4099, 65537,  10403,  8198,  14406,
-                                    4225, 8224, 4102, 131074, 524290, 65540};
+// 524290), and a prime on the whole correlation (65537 of 65540); and a large prime's first pass by
+// residue classes into frequency, its work memory in spectrum: one pass of
+// the cofactor after it (4112 of 4115), two (8224 of 8227), more (16 3 13
+// 257 of 160371), the last one's twiddles over all the rest (2 73 139 of
+// 20297), and the work in the heap (4 251 of 1007); and a group in the
+// outputs with its small tables in the heap (961 71 of 68234).
+const std::size_t kMemoryPaths[] = {64,     1000,  3000,  4096, 8192,   12000, 2187, 3375, 127,
+                                    4099,   65537, 10403, 8198, 14406,  4225,  8224, 4102, 131074,
+                                    524290, 65540, 4115,  8227, 160371, 20297, 1007, 68234};
 
 TEST(HostileCaller, ArraysAgainstUnmappedPagesAreNeitherOverrunNorUnderrun) {
     std::vector<std::size_t> all = lengths(3);
@@ -486,9 +491,9 @@ TEST(HostileCaller, UnservableCountsAreRejectedWithoutTouchingAnyArray) {
         {0xffffffffu, 0},            // nos = 2^32 - 1
         {0xffffffffu, 0x7ffffffeu},  // nos = 2^31 + 1
 #if defined(_WIN32) && !defined(_WIN64)
-        // Scratch for these cannot be addressed or obtained in 32 bits.
-        {(1u << 28) + 1, 0},
-        {(1u << 29) + 1, 0},
+        // Scratch for these primes cannot be addressed or obtained in 32 bits.
+        {(1u << 28) + 3, 0},
+        {(1u << 29) + 11, 0},
         {0x7fffffffu, 0},
         {0x7fffffffu + 9u, 9},
 #endif
@@ -505,9 +510,10 @@ TEST(HostileCaller, UnservableCountsAreRejectedWithoutTouchingAnyArray) {
 // cannot be had; the call must say so before reading any sample. Each count
 // runs in a child, so the cap and any fault stay there.
 TEST(HostileCaller, ScratchThatCannotBeHadIsReportedBeforeAnySampleIsRead) {
+    // Primes, whose correlations need scratch beyond the outputs.
     const Counts cases[] = {
-        {(1u << 28) + 1, 0},
-        {(1u << 29) + 1, 0},
+        {(1u << 28) + 3, 0},
+        {(1u << 29) + 11, 0},
         {0x7fffffffu, 0},
         {0x7fffffffu + 9u, 9},
     };

@@ -94,13 +94,15 @@ INSTANTIATE_TEST_SUITE_P(ComputeSpectrum, ScratchFailure,
                                            std::size_t{64}, std::size_t{97}, std::size_t{1000},
                                            std::size_t{3375}, std::size_t{4099}, std::size_t{4222},
                                            std::size_t{10403}, std::size_t{14403},
-                                           std::size_t{524287}),
+                                           std::size_t{524287}, std::size_t{1004},
+                                           std::size_t{68231}),
                          [](const auto& p) { return length_name(p.param); });
 
 // Even lengths whose halves have only the prime factors 2, 3, 5 and 7 always
 // take radix passes, which work in the outputs, and so do odd lengths as
-// real transforms by their levels: with every allocation failing, calls on
-// arrays apart still succeed, and ask for no memory.
+// real transforms by their levels, and most even lengths with a large prime
+// factor: with every allocation failing, calls on arrays apart still
+// succeed, and ask for no memory.
 TEST(ComputeSpectrum, EvenLengthsByRadixPassesTakeNoHeap) {
     std::vector<std::size_t> lengths;
     for (std::size_t m = 1; m <= 12000; ++m) {
@@ -115,6 +117,9 @@ TEST(ComputeSpectrum, EvenLengthsByRadixPassesTakeNoHeap) {
     for (std::size_t n :
          {2187u, 3375u, 4095u, 15015u, 7429u, 20111u, 12167u, 21875u, 59049u, 1953125u, 1594323u})
         lengths.push_back(n);
+    // Even lengths with a prime factor past the passes, as a first pass of
+    // its own: one to three passes of the cofactor after it.
+    for (std::size_t n : {4112u, 8224u, 160368u, 270688u, 121762u, 168528u}) lengths.push_back(n);
     for (std::size_t n : lengths) {
         const std::vector<double> x = random_signal(n, 7);
         std::vector<double> spectrum(n, kSentinel), frequency(n, kSentinel);

@@ -1,6 +1,7 @@
 // Complex transforms whose last pass is a large prime's Rader convolutions,
 // on every kernel set this processor runs, whatever lengths the cost model
-// would give them: against a long-double direct DFT.
+// would give them: against a long-double direct DFT, and run by the residue
+// classes of the passes after it against the whole, bit for bit.
 #include "rader_pass.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,13 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "cpu.h"
 #include "kernels.h"
+#include "rader_pass_classes.h"
 #include "scratch.h"
 #include "under_valgrind.h"
 
@@ -74,6 +77,17 @@ TEST(RaderPass, MatchesTheDirectTransformOnEveryKernelSet) {
             ASSERT_NE(block, nullptr);
             const double* got =
                 tarvex::rader_pass_run(*k, plan, x.data(), static_cast<double*>(block));
+            // The class runs in a work block of their own, on a line and one
+            // double past it (the outputs' alignment is the caller's).
+            const std::size_t work = tarvex::rader_pass_classes_doubles(plan);
+            ASSERT_GT(work, 0u);
+            for (std::size_t offset : {0, 1}) {
+                std::vector<double> room(work + 8), classes(2 * n + 1);
+                tarvex::rader_pass_classes(*k, plan, x.data(), room.data() + offset,
+                                           classes.data() + offset);
+                EXPECT_EQ(std::memcmp(classes.data() + offset, got, 2 * n * sizeof(double)), 0)
+                    << k->name << " n " << n << " offset " << offset;
+            }
             long double error = 0, norm = 0;
             for (std::size_t b = 0; b < n; ++b) {
                 error += std::norm(std::complex<long double>(got[2 * b], got[2 * b + 1]) - want[b]);
