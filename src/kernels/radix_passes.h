@@ -172,7 +172,7 @@ template <class T, int R>
 TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::size_t j0,
                           std::size_t j1, std::size_t l, std::size_t s, typename T::V w,
                           const double* roots) {
-    if constexpr (kFewRegisters) {
+    if constexpr (kFewRegisters || kTwiddlesAsRead<R>) {
         if (j1 - j0 == 1) return butterfly_chain<T, R>(in, out, k, j0, l, s, w, roots);
     }
     typename T::V wr[R];
