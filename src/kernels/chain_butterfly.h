@@ -1,5 +1,5 @@
 // How a pass steps from stream to stream, and the butterfly of one group
-// that makes its twiddles as it steps, for few registers. Internal linkage,
+// that makes its twiddles as it steps, for registers too few to hold them. Internal linkage,
 // as in radix_passes.h.
 #ifndef TARVEX_KERNELS_CHAIN_BUTTERFLY_H
 #define TARVEX_KERNELS_CHAIN_BUTTERFLY_H

@@ -172,7 +172,7 @@ template <class T, int R>
 TARVEX_KERNEL void column(const double* in, double* out, std::size_t k, std::size_t j0,
                           std::size_t j1, std::size_t l, std::size_t s, typename T::V w,
                           const double* roots) {
-    if constexpr (kFewRegisters) {
+    if constexpr (kFewRegisters || kTwiddlesAsRead<R>) {
         if (j1 - j0 == 1) return butterfly_chain<T, R>(in, out, k, j0, l, s, w, roots);
     }
     typename T::V wr[R];
@@ -389,11 +389,13 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     // read W^k, k < l, and make the rest as columns does. With few registers,
     // split twiddles pay only where groups reuse them: there a pass of radix
     // 2, 4 or 8 with one group (the last of a short length), or past
-    // kL1Points, reads them whole.
+    // kL1Points, reads them whole; and so does radix 8 on 16 registers
+    // (kTwiddlesAsRead).
     const bool whole = wn <= kL1Points;
     if (st.fixed != nullptr &&
         (R == 2 || R == 4 || R == 8 || table_pays<R>(whole ? wm : 1, l, S::complexes))) {
-        constexpr bool circle = kFewRegisters && (R == 2 || R == 4 || R == 8);
+        constexpr bool as_read = kFewRegisters || kTwiddlesAsRead<R>;
+        constexpr bool circle = as_read && (R == 2 || R == 4 || R == 8);
         if (whole && (!circle || m > 1)) {
             columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
         } else if constexpr (circle) {

@@ -14,6 +14,32 @@ inline constexpr bool kFewRegisters = true;
 inline constexpr bool kFewRegisters = false;
 #endif
 
+namespace {  // internal: each kernel set's source is compiled for its own target
+
+// The vector registers of the target a kernel set's source is compiled for:
+// AVX-512 and AArch64 have 32, x86-64 below AVX-512 16, 32-bit x86 eight.
+#if defined(__i386__)
+constexpr int kVectorRegisters = 8;
+#elif defined(__AVX512F__) || defined(__aarch64__)
+constexpr int kVectorRegisters = 32;
+#else
+constexpr int kVectorRegisters = 16;
+#endif
+
+// Whether a later pass of radix R, on 16 registers, makes each twiddle of a
+// column of one group just before the input it multiplies (butterfly_chain):
+// made first, its 2 (R - 1) split twiddles and R inputs would outgrow the
+// registers and go to the stack and back. Where groups share a column's
+// twiddles they are made once, whatever the registers; with eight,
+// kFewRegisters decides. Radix 14, whose two seven-point halves have values
+// of their own to hold, keeps them made first: made as read, it lost on the
+// SSE2 set (224 and 392 samples 1.24 times the time) and gained little on
+// AVX2.
+template <int R>
+constexpr bool kTwiddlesAsRead = kVectorRegisters == 16 && 3 * R - 2 > kVectorRegisters&& R != 14;
+
+}  // namespace
+
 // Makes the optimiser treat v as computed in a register, where it now is.
 // With few registers the compiler would rather read a vector used twice from
 // memory twice than hold it, and then has to load the other operand of each
