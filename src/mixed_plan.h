@@ -72,6 +72,10 @@ struct Stage {
     // W^k is tw's and coarse's. 0: none.
     std::size_t doubled;
     std::size_t doubled_coarse;
+    // The last pass of a short plan (takes_evens in mixed_radix.cpp): W^(2 k)
+    // read from the pass's own table at 2 k, which then holds W^c for c < 2 l
+    // (or is the constant circle), two contiguous vectors a column vector.
+    bool evens;
     // Every twiddle W^(qk) one product of correctly rounded values
     // (table_twiddles), never a chain of products of W^k: the passes after a
     // first pass of 17 to 31 in a short odd plan (factorise).

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <iterator>
 
 #include "align.h"
 #include "cost_model.h"
 #include "kernels.h"
+#include "kernels/registers.h"
 #include "root_table.h"
 
 namespace tarvex {
@@ -56,6 +58,20 @@ bool takes_powers(std::size_t r, std::size_t l, bool rows) {
 bool takes_doubled(std::size_t r) { return r > 2 && r <= kMaxRadix; }
 bool takes_doubled_table(std::size_t r, std::size_t l) {
     return l * r > kL1Points && (r == 10 || r == 14);
+}
+
+// Whether the last pass of a plain plan of at most kL1Points points reads
+// W^(2 k) from its own table beside W^k (Stage::evens), for the radices that
+// make their other twiddles by products: there each column's twiddles serve
+// one butterfly, and from W^k alone the chain passed W^k's rounding on up to
+// 13-fold, most of the error of the short lengths whose last radix is 5 to
+// 14. The table then holds W^c for c < 2 l (or is the constant circle), and
+// W^(2 k) is two contiguous vectors of it: the one cost is copying l roots
+// more. Longer passes would copy more than that pays for, and with few
+// registers column_doubled's twiddles would go to the stack and back.
+bool takes_evens(std::size_t r, std::size_t l) {
+    return !kFewRegisters && l > 1 && l * r <= kL1Points &&
+           (r == 5 || r == 7 || r == 9 || r == 10 || r == 11 || r == 13 || r == 14);
 }
 
 // log2 of the fine tables' length: the smallest power of two, at least 4,
@@ -308,6 +324,7 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
         st.powers = 0;
         st.doubled = st.doubled_coarse = 0;
         st.listed = listed && l > 1;
+        st.evens = !rows && i + 1 == plan.count && takes_evens(st.radix, l);
         st.share = 1;
         // The passes of a short even length read every twiddle, correctly
         // rounded, from the constant circle.
@@ -324,7 +341,7 @@ std::size_t lay_out(MixedPlan& plan, const std::uint32_t* radix, int begin, int 
             st.coarse = offset;
             offset = align8(offset + 2 * (l / fine));
         } else if (l > 1) {
-            offset = align8(offset + 2 * l);
+            offset = align8(offset + 2 * (st.evens ? 2 * l : l));
         }
         if (st.fine != 0 && !powers && takes_doubled(st.radix)) {
             st.doubled = offset;
@@ -431,14 +448,14 @@ namespace {
 void strided_copy(const double* from, std::size_t n, std::size_t step, std::size_t count,
                   double* to) {
     const std::size_t half = n / 2;
-    std::size_t k = 0;
-    for (std::size_t j = 0; k < count && 2 * j <= half; ++k, j += step) {
-        to[2 * k] = from[2 * j];
-        to[2 * k + 1] = from[2 * j + 1];
-    }
-    for (std::size_t j = k * step; k < count; ++k, j += step) {
-        to[2 * k] = -from[2 * (half - j)];
-        to[2 * k + 1] = from[2 * (half - j) + 1];
+    // 2 k step <= n/2 for k < direct: two counted loops, with no test of the
+    // quarter in either, the first copying each root whole.
+    const std::size_t direct = std::min(count, half / 2 / step + 1);
+    for (std::size_t k = 0; k < direct; ++k)
+        std::memcpy(to + 2 * k, from + 2 * k * step, 2 * sizeof(double));
+    for (std::size_t k = direct; k < count; ++k) {
+        to[2 * k] = -from[2 * (half - k * step)];
+        to[2 * k + 1] = from[2 * (half - k * step) + 1];
     }
 }
 
@@ -540,10 +557,13 @@ void mixed_twiddles(const Kernels& k, const MixedPlan& plan, double* tw, const d
                 k.unit_roots(big / fine, l / fine, reinterpret_cast<Complex*>(tw + st.coarse));
             }
         } else {
+            // W_big^t for t < 2 l where the pass reads W^(2 k) there too: 2 l step
+            // < base_n / 2, as takes_evens has r > 4.
+            const std::size_t count = st.evens ? 2 * l : l;
             if (const std::size_t step = copy_step()) {
-                strided_copy(base, base_n, step, l, tw + st.tw);
+                strided_copy(base, base_n, step, count, tw + st.tw);
             } else {
-                k.unit_roots(big, l, reinterpret_cast<Complex*>(tw + st.tw));
+                k.unit_roots(big, count, reinterpret_cast<Complex*>(tw + st.tw));
             }
         }
         if (st.doubled != 0) {

@@ -22,6 +22,7 @@ struct Case {
     std::size_t n;
     const char* path;
     double zero_mean, offset;  // bounds, in units of 2^-52
+    bool evens = false;        // the bounds need W^(2 k) read beside W^k in the last pass
 };
 
 class AccuracyHeld : public ::testing::TestWithParam<Case> {};
@@ -35,6 +36,9 @@ long double amplitude_error(const std::vector<double>& x) {
 TEST_P(AccuracyHeld, AmplitudeErrorWithinTwiceTodays) {
     TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
     const Case c = GetParam();
+#if defined(__i386__)
+    if (c.evens) GTEST_SKIP() << "32-bit x86 makes a last pass's twiddles from W^k alone";
+#endif
     std::vector<double> x = random_signal(c.n, 7919 * c.n + 1);
     const long double zero_mean = amplitude_error(x) / 0x1p-52L;
     for (double& v : x) v += 1.0;  // [0, 2): a DC level as large as the signal
@@ -73,6 +77,13 @@ const Case kCases[] = {
     {663, "odd, radix 17 first, then 3 and 13 by listed twiddles", 2.0, 1.9},
     {323, "odd real, levels of 17 and 19 (twiddles by products: 2.2 zero-mean)", 1.7, 1.9},
     {529, "odd real, levels of 23 and 23 (twiddles by products: 2.1 zero-mean)", 1.7, 2.4},
+    // A last pass of radix 7 to 14 makes its twiddles from W^k and W^(2 k):
+    // zero-mean bounds under the errors from W^k alone, 1.7, 1.5, 1.6 and
+    // 2.5 (1.9, 1.8, 1.5 and 2.9 on the baseline set).
+    {117, "odd, 9 then 13", 1.45, 2.1, true},
+    {234, "packed, 2, 9 then 13", 1.3, 2.5, true},
+    {280, "packed, 10 then 14, a constant circle", 1.25, 2.5, true},
+    {281, "Rader at p - 1 = 280", 1.9, 2.4, true},
 };
 // clang-format on
 

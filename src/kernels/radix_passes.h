@@ -226,17 +226,21 @@ TARVEX_KERNEL void column_table(const double* in, double* out, std::size_t k, st
 }
 
 // Columns k .. l - 1 of a later pass, for groups j0 .. j1 - 1, with W^c from
-// tw[c], c < l, and W^(2 c) from dw[c] where dw is not null: S::complexes at
-// a time, the rest on the narrower layers. groups: the groups table_pays
-// weighs, j1 - j0 when 0.
+// tw[c], c < l, and W^(2 c) from dw[c] where dw is not null, or from tw[2 c]
+// where evens (Stage::evens): S::complexes at a time, the rest on the
+// narrower layers. groups: the groups table_pays weighs, j1 - j0 when 0.
 template <class S, int R>
 TARVEX_KERNEL void columns(const double* in, double* out, std::size_t k, std::size_t j0,
                            std::size_t j1, std::size_t l, std::size_t s, const double* tw,
-                           const double* roots, const double* dw = nullptr,
-                           std::size_t groups = 0) {
+                           const double* roots, const double* dw = nullptr, std::size_t groups = 0,
+                           bool evens = false) {
     if (table_pays<R>(groups != 0 ? groups : j1 - j0, l, S::complexes)) {
         for (; k + S::complexes <= l; k += S::complexes)
             column_table<S, R>(in, out, k, j0, j1, l, s, tw, roots);
+    } else if (evens) {
+        for (; k + S::complexes <= l; k += S::complexes)
+            column_doubled<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k),
+                                 S::load_even_complexes(tw + 4 * k), roots);
     } else if (dw != nullptr) {
         for (; k + S::complexes <= l; k += S::complexes)
             column_doubled<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), S::load(dw + 2 * k),
@@ -246,7 +250,8 @@ TARVEX_KERNEL void columns(const double* in, double* out, std::size_t k, std::si
             column<S, R>(in, out, k, j0, j1, l, s, S::load(tw + 2 * k), roots);
     }
     if constexpr (S::complexes > 1) {
-        if (k < l) columns<typename S::Narrow, R>(in, out, k, j0, j1, l, s, tw, roots, dw, groups);
+        if (k < l)
+            columns<typename S::Narrow, R>(in, out, k, j0, j1, l, s, tw, roots, dw, groups, evens);
     }
 }
 
@@ -419,7 +424,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
             if (st.listed) return columns_listed<S, R>(in, out, 0, 0, m, l, s, t, roots);
         }
         columns<S, R>(in, out, 0, 0, m, l, s, t, roots, st.doubled != 0 ? tw + st.doubled : nullptr,
-                      wm);
+                      wm, st.evens);
         return;
     }
     if constexpr (R > 10 && R % 2 == 1) {

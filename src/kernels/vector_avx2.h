@@ -34,6 +34,7 @@ struct Avx128 {
     static void store_complex_lanes(double* p, std::size_t, V a) { _mm_storeu_pd(p, a); }
     static V broadcast_complex(const double* p) { return _mm_loadu_pd(p); }
     static V load_complexes(const double* p, std::size_t) { return _mm_loadu_pd(p); }
+    static V load_even_complexes(const double* p) { return _mm_loadu_pd(p); }
     static V scale(V a, double c) { return _mm_mul_pd(a, _mm_set1_pd(c)); }
     static V add_scaled(V acc, V a, double c) { return _mm_fmadd_pd(a, _mm_set1_pd(c), acc); }
     static V swap(V a) { return _mm_permute_pd(a, 1); }
@@ -126,6 +127,10 @@ struct Avx2 {
         _mm_storeu_pd(p + stride, _mm256_extractf128_pd(a, 1));
     }
     static V load_complexes(const double* p, std::size_t stride) { return halves(p, p + stride); }
+    // The complex numbers at p and p + 4 (doubles): the even ones of four.
+    static V load_even_complexes(const double* p) {
+        return _mm256_permute2f128_pd(load(p), load(p + 4), 0x20);
+    }
     static V broadcast_complex(const double* p) {
         return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p));
     }

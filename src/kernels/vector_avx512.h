@@ -108,6 +108,11 @@ struct Avx512 {
         const __m256d hi = Avx2::load_complexes(p + 2 * stride, stride);
         return _mm512_insertf64x4(_mm512_castpd256_pd512(lo), hi, 1);
     }
+    // The complex numbers at p, p + 4, p + 8, p + 12 (doubles): the even ones
+    // of eight, by two loads and one shuffle.
+    static V load_even_complexes(const double* p) {
+        return _mm512_shuffle_f64x2(load(p), load(p + 8), _MM_SHUFFLE(2, 0, 2, 0));
+    }
     static V scale(V a, double c) { return _mm512_mul_pd(a, _mm512_set1_pd(c)); }
     static V add_scaled(V acc, V a, double c) { return _mm512_fmadd_pd(a, _mm512_set1_pd(c), acc); }
     static V swap(V a) { return _mm512_permute_pd(a, 0x55); }

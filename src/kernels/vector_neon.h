@@ -84,6 +84,7 @@ struct Neon {
     static void store_complex_lanes(double* p, std::size_t, V a) { vst1q_f64(p, a); }
     static V broadcast_complex(const double* p) { return vld1q_f64(p); }
     static V load_complexes(const double* p, std::size_t) { return vld1q_f64(p); }
+    static V load_even_complexes(const double* p) { return vld1q_f64(p); }
     static V scale(V a, double c) { return vmulq_n_f64(a, c); }
     static V add_scaled(V acc, V a, double c) { return vfmaq_n_f64(acc, a, c); }
     static V swap(V a) { return vextq_f64(a, a, 1); }

@@ -104,6 +104,7 @@ struct Portable {
     static void store_complex_lanes(double* p, std::size_t, V a) { store(p, a); }
     static V broadcast_complex(const double* p) { return load(p); }
     static V load_complexes(const double* p, std::size_t) { return load(p); }
+    static V load_even_complexes(const double* p) { return load(p); }
     static V scale(V a, double c) { return {a.lo * c, a.hi * c}; }
     static V add_scaled(V acc, V a, double c) { return add(acc, scale(a, c)); }
     static V swap(V a) { return {a.hi, a.lo}; }

@@ -113,6 +113,8 @@ struct Sse2 {
     static V broadcast_complex(const double* p) { return _mm_loadu_pd(p); }
     // The complex numbers at p, p + stride, ... (stride in doubles), one a lane.
     static V load_complexes(const double* p, std::size_t) { return _mm_loadu_pd(p); }
+    // The complex number at p, the first of two (one lane).
+    static V load_even_complexes(const double* p) { return _mm_loadu_pd(p); }
     static V scale(V a, double c) { return _mm_mul_pd(a, _mm_set1_pd(c)); }
     // acc + a * c for a real c.
     static V add_scaled(V acc, V a, double c) {
