@@ -217,7 +217,11 @@ double short_prime_cost(const Kernels& k, std::size_t p) {
 // over rows of (p+1)/2 complex values rounded up to vectors of 8 doubles:
 // for each of the (q+1)/2 outputs c, two rows of each of its (q-1)/2 pairs
 // (group_fold_sum a double; first set by hand from tarvex_calibrate --show
-// at 581, 615, 999 on Zen 5, where the sums took a tenth of the time).
+// at 581, 615, 999 on Zen 5, where the sums took a tenth of the time, then
+// for the AVX-512 and AVX2 sets to where the groups of the primes 17 to 31
+// with q from 11 lose to odd_real, tarvex_ab on Zen 5: with rows of a few
+// vectors the sums cost more a double than the refit of the longer rows
+// had it).
 constexpr double kGroupSequenceShare = 1.5;
 
 double short_group_cost(const Kernels& k, std::size_t q, std::size_t p) {
