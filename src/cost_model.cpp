@@ -79,7 +79,7 @@ double odd_passes(const Kernels& k, int threes, double others) {
 }
 
 // Whether the radices odd_real_levels found for n are all of n's factors:
-// they stop at 23, while mixed passes go on to kMaxGenericRadix.
+// they stop at kMaxRadix, while mixed passes go on to kMaxGenericRadix.
 bool levels_cover(std::size_t n, const std::uint32_t* radix, int count) {
     for (int i = 0; i < count; ++i) n /= radix[i];
     return n == 1;
@@ -95,9 +95,9 @@ double memory(const Kernels& k, std::size_t n, int passes) {
 double mixed_cost(const Kernels& k, std::size_t n) {
     std::uint32_t radix[kMaxStages];
     // Without factorise's trial division, which costs a short call, where
-    // the odd primes up to 23 make up n.
+    // the odd primes up to 23 make up n (the levels are smallest first).
     const int levels = n % 2 == 1 ? odd_real_levels(n, radix) : 0;
-    if (n % 2 == 1 && levels_cover(n, radix, levels)) {
+    if (n % 2 == 1 && levels_cover(n, radix, levels) && (levels == 0 || radix[levels - 1] <= 23)) {
         int threes = 0;
         double others = 0.0;
         for (int i = 0; i < levels; ++i) {
@@ -139,7 +139,6 @@ double odd_real_cost(const Kernels& k, std::size_t n) {
     const Costs& c = *k.costs;
     std::uint32_t radix[kMaxStages];
     const int levels = odd_real_levels(n, radix);
-    // Its combining steps go up to radix 23 (odd_combine).
     if (!levels_cover(n, radix, levels)) return kUnaffordable;
     int threes = 0;
     while (threes < levels && radix[threes] == 3) ++threes;
