@@ -45,7 +45,7 @@ from root_table import cos_sin as series_cos_sin  # the same series, 0 <= t <= p
 getcontext().prec = 60
 PI = Decimal("3.14159265358979323846264338327950288419716939937510582097494459230781640628620899")
 SMALLEST, ALL_TO = 16, 64  # every length with primes to 13 from SMALLEST to ALL_TO
-LONGER = (65, 66, 70, 72, 75, 77, 78, 81, 90, 91, 99, 105, 125)  # and these
+LONGER = (65, 66, 70, 72, 75, 77, 78, 81, 90, 91, 99, 105, 125, 135)  # and these
 LARGEST = LONGER[-1]
 RADICES = (2, 3, 4, 5, 7, 11, 13)
 TINY = Decimal(10) ** -50

@@ -79,7 +79,7 @@ double odd_passes(const Kernels& k, int threes, double others) {
 }
 
 // Whether the radices odd_real_levels found for n are all of n's factors:
-// they stop at 23, while mixed passes go on to kMaxGenericRadix.
+// they stop at kMaxRadix, while mixed passes go on to kMaxGenericRadix.
 bool levels_cover(std::size_t n, const std::uint32_t* radix, int count) {
     for (int i = 0; i < count; ++i) n /= radix[i];
     return n == 1;
@@ -95,9 +95,9 @@ double memory(const Kernels& k, std::size_t n, int passes) {
 double mixed_cost(const Kernels& k, std::size_t n) {
     std::uint32_t radix[kMaxStages];
     // Without factorise's trial division, which costs a short call, where
-    // the odd primes up to 23 make up n.
+    // the odd primes up to 23 make up n (the levels are smallest first).
     const int levels = n % 2 == 1 ? odd_real_levels(n, radix) : 0;
-    if (n % 2 == 1 && levels_cover(n, radix, levels)) {
+    if (n % 2 == 1 && levels_cover(n, radix, levels) && (levels == 0 || radix[levels - 1] <= 23)) {
         int threes = 0;
         double others = 0.0;
         for (int i = 0; i < levels; ++i) {
@@ -139,7 +139,6 @@ double odd_real_cost(const Kernels& k, std::size_t n) {
     const Costs& c = *k.costs;
     std::uint32_t radix[kMaxStages];
     const int levels = odd_real_levels(n, radix);
-    // Its combining steps go up to radix 23 (odd_combine).
     if (!levels_cover(n, radix, levels)) return kUnaffordable;
     int threes = 0;
     while (threes < levels && radix[threes] == 3) ++threes;
@@ -217,7 +216,11 @@ double short_prime_cost(const Kernels& k, std::size_t p) {
 // over rows of (p+1)/2 complex values rounded up to vectors of 8 doubles:
 // for each of the (q+1)/2 outputs c, two rows of each of its (q-1)/2 pairs
 // (group_fold_sum a double; first set by hand from tarvex_calibrate --show
-// at 581, 615, 999 on Zen 5, where the sums took a tenth of the time).
+// at 581, 615, 999 on Zen 5, where the sums took a tenth of the time, then
+// for the AVX-512 and AVX2 sets to where the groups of the primes 17 to 31
+// with q from 11 lose to odd_real, tarvex_ab on Zen 5: with rows of a few
+// vectors the sums cost more a double than the refit of the longer rows
+// had it).
 constexpr double kGroupSequenceShare = 1.5;
 
 double short_group_cost(const Kernels& k, std::size_t q, std::size_t p) {

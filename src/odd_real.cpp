@@ -37,6 +37,8 @@ int odd_real_levels(std::size_t n, std::uint32_t* radix) {
     take(17);
     take(19);
     take(23);
+    take(29);
+    take(31);
     return count;
 }
 

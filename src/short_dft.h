@@ -12,12 +12,13 @@ namespace tarvex {
 
 constexpr std::size_t kShortDftMin = 16;
 constexpr std::size_t kShortDftAllTo = 64;
-constexpr std::size_t kShortDftMax = 125;
+constexpr std::size_t kShortDftMax = 135;
 
 // Beyond kShortDftAllTo the straight-line code, scalar, loses to the vector
 // passes at most lengths; these are the ones where it wins on each x86
 // kernel set, or ties (66 and 70 with AVX2).
-constexpr std::size_t kShortDftLonger[] = {65, 66, 70, 72, 75, 77, 78, 81, 90, 91, 99, 105, 125};
+constexpr std::size_t kShortDftLonger[] = {65, 66, 70, 72, 75,  77,  78,
+                                           81, 90, 91, 99, 105, 125, 135};
 
 // The rule, by division: n from kShortDftMin to kShortDftAllTo, or one of
 // the longer ones, whose prime factors are all at most 13.

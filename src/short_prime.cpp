@@ -172,20 +172,23 @@ void short_prime_run(const Kernels& k, const double* x, std::size_t p, Complex* 
 bool short_group_applies(std::size_t q, std::size_t p) {
     const bool fits = q % 2 == 0 ? q <= kShortGroupMax && q * p <= kEvenGroupLength
                                  : q >= 3 && q <= kOddGroupMax && q * p <= kShortGroupLength;
-    return fits && p > kMaxRadix && short_prime_applies(p);
+    const std::size_t least = q % 2 == 0 ? kMaxRadix + 1 : kOddGroupPrimeMin;
+    return fits && p >= least && q % p != 0 && short_prime_applies(p);
 }
 
 std::size_t short_group_factor(std::size_t n) {
-    static_assert(kShortGroupMax == 8 && kOddGroupMax == 27,
+    static_assert(kShortGroupMax == 8 && kOddGroupMax == 31,
                   "the divisors below are those up to kShortGroupMax and kOddGroupMax");
     if (n > kShortGroupLength) return 0;
-    // p above kMaxRadix leaves q p prime to every other prime up to it.
+    // The smallest q that applies: the q-point sums grow as q^2 p, the
+    // correlations as q p^2.
     if (n % 2 == 0) {
         for (const std::size_t q : {2u, 4u, 6u, 8u})
             if (n % q == 0 && short_group_applies(q, n / q)) return q;
         return 0;
     }
-    for (const std::size_t q : {3u, 5u, 7u, 9u, 11u, 13u, 15u, 17u, 19u, 21u, 23u, 25u, 27u})
+    for (const std::size_t q :
+         {3u, 5u, 7u, 9u, 11u, 13u, 15u, 17u, 19u, 21u, 23u, 25u, 27u, 29u, 31u})
         if (n % q == 0 && short_group_applies(q, n / q)) return q;
     return 0;
 }

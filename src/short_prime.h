@@ -33,15 +33,18 @@ void short_prime_run(const Kernels& k, const double* x, std::size_t p, Complex* 
 // with the terms of a and q - a folded, a quarter of the work. Up to
 // kShortGroupLength samples, every table and part on the stack.
 constexpr std::size_t kShortGroupMax = 8;
-constexpr std::size_t kOddGroupMax = 27;
+constexpr std::size_t kOddGroupMax = 31;
+// An odd q takes primes p from kOddGroupPrimeMin: with 11 and 13 the groups
+// lost to the unrolled passes at every length measured.
+constexpr std::size_t kOddGroupPrimeMin = 17;
 constexpr std::size_t kEvenGroupLength = 512;
 constexpr std::size_t kShortGroupLength = 1024;
 
 // true when short_group_run serves q p: p an odd prime that
-// short_prime_applies to above kMaxRadix (the smaller ones' unrolled passes
-// are faster), and q even from 2 to kShortGroupMax with q p at most
-// kEvenGroupLength, or odd from 3 to kOddGroupMax with q p at most
-// kShortGroupLength.
+// short_prime_applies to, and q even from 2 to kShortGroupMax with p above
+// kMaxRadix (the smaller ones' unrolled passes are faster) and q p at most
+// kEvenGroupLength, or q odd from 3 to kOddGroupMax, prime to p, with p from
+// kOddGroupPrimeMin and q p at most kShortGroupLength.
 bool short_group_applies(std::size_t q, std::size_t p);
 
 // The q of n = q p that short_group_applies to, 0 when there is none; by

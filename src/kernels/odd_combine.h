@@ -157,6 +157,12 @@ void odd_real_combine(std::uint32_t r, std::size_t m, const double* w, const dou
         case 23:
             odd_combine_radix<S, 23>(z, m, w, roots, top);
             break;
+        case 29:
+            odd_combine_radix<S, 29>(z, m, w, roots, top);
+            break;
+        case 31:
+            odd_combine_radix<S, 31>(z, m, w, roots, top);
+            break;
         default:
             break;
     }

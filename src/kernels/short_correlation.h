@@ -65,21 +65,53 @@ void short_correlation(const double* s, const double* d, const double* tc, const
         short_correlation_block<S, 1>(s, d, tc, ts, h, x0, a, re, im);
 }
 
-// Kernels::group_sums: a vector of each sum at a time, the rows' terms in
-// increasing order of a.
+// Columns j0 .. j0 + V * S::doubles - 1 of group_sums: V vectors of each
+// sum in registers, so that 2 V chains of multiply-adds are in flight, not
+// two (a row of a short prime is only a few vectors long).
+template <class S, int V>
+TARVEX_KERNEL void group_sums_block(const double* y0, const double* s, const double* d,
+                                    std::size_t row, std::size_t g, const double* wr,
+                                    const double* wi, std::size_t j0, double* sa, double* sb) {
+    using Vec = typename S::V;
+    constexpr std::size_t w = S::doubles;
+    constexpr std::size_t count = V;
+    Vec a[V], b[V];
+    for (std::size_t v = 0; v < count; ++v) {
+        a[v] = S::load(y0 + j0 + v * w);
+        b[v] = S::zero();
+    }
+    for (std::size_t t = 0; t < g; ++t) {
+        const Vec c = S::set1(wr[t]), e = S::set1(wi[t]);
+        const double* u = s + t * row + j0;
+        const double* x = d - t * row + j0;
+        for (std::size_t v = 0; v < count; ++v) {
+            a[v] = S::mul_add(c, S::load(u + v * w), a[v]);
+            b[v] = S::mul_add(e, S::load(x + v * w), b[v]);
+        }
+    }
+    for (std::size_t v = 0; v < count; ++v) {
+        S::store(sa + j0 + v * w, a[v]);
+        S::store(sb + j0 + v * w, b[v]);
+    }
+}
+
+// Kernels::group_sums: every column's terms in increasing order of t, so
+// the bits do not depend on the width of the vectors or the blocks; row a
+// multiple of 8 doubles.
 template <class S>
 void group_sums(const double* y0, const double* s, const double* d, std::size_t row, std::size_t g,
                 const double* wr, const double* wi, double* sa, double* sb) {
-    using Vec = typename S::V;
-    for (std::size_t j = 0; j < row; j += S::doubles) {
-        Vec a = S::load(y0 + j), b = S::zero();
-        for (std::size_t t = 0; t < g; ++t) {
-            a = S::mul_add(S::set1(wr[t]), S::load(s + t * row + j), a);
-            b = S::mul_add(S::set1(wi[t]), S::load(d - t * row + j), b);
-        }
-        S::store(sa + j, a);
-        S::store(sb + j, b);
-    }
+    constexpr std::size_t w = S::doubles;
+    std::size_t j = 0;
+    for (; j + 4 * w <= row; j += 4 * w)
+        group_sums_block<S, 4>(y0, s, d, row, g, wr, wi, j, sa, sb);
+    const std::size_t left = (row - j) / w;
+    if (left == 3)
+        group_sums_block<S, 3>(y0, s, d, row, g, wr, wi, j, sa, sb);
+    else if (left == 2)
+        group_sums_block<S, 2>(y0, s, d, row, g, wr, wi, j, sa, sb);
+    else if (left == 1)
+        group_sums_block<S, 1>(y0, s, d, row, g, wr, wi, j, sa, sb);
 }
 
 }  // namespace

@@ -24,10 +24,11 @@ namespace {
 // prime lengths (one level, whose pairs are single values), lengths whose
 // plans of the pairs have an odd and an even number of passes, short ones
 // where the vector loop has no full step or only its tail, and many levels.
-constexpr std::size_t kLengths[] = {
-    1,   3,   5,   7,   9,    11,   13,   15,   17,   19,   21,   23,   25,   27,   33,
-    35,  45,  49,  63,  75,   81,   99,   121,  125,  143,  169,  243,  289,  343,  361,
-    375, 529, 625, 729, 1001, 1105, 1125, 1573, 2187, 2431, 2645, 2737, 3375, 4199, 4693};
+constexpr std::size_t kLengths[] = {1,    3,    5,    7,    9,    11,   13,   15,  17,   19,   21,
+                                    23,   25,   27,   29,   31,   33,   35,   45,  49,   63,   75,
+                                    81,   87,   93,   99,   121,  125,  143,  169, 243,  289,  343,
+                                    361,  375,  529,  625,  729,  841,  899,  961, 1001, 1105, 1125,
+                                    1573, 2187, 2431, 2645, 2737, 3375, 4199, 4693};
 
 TEST(OddReal, MatchesTheDirectTransformOnEveryKernelSet) {
     // Under valgrind the reference loses its extended precision and fused
