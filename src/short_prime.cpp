@@ -82,6 +82,10 @@ static_assert(kShortPrimeMax < 256, "the powers are held in bytes");
 
 bool short_prime_applies(std::size_t p) { return p <= kShortPrimeMax && kPowers.start[p] != kNone; }
 
+const std::uint8_t* short_prime_powers(std::size_t p) {
+    return short_prime_applies(p) ? kPowers.power.data() + kPowers.start[p] : nullptr;
+}
+
 namespace {
 
 // The tables of the prime p that every sequence's correlation reads: the
@@ -98,7 +102,7 @@ void prime_tables(const Kernels& k, std::size_t p, Complex* roots, PrimeTables& 
     const std::size_t h = (p - 1) / 2;
     t.p = p;
     t.h = h;
-    t.power = kPowers.power.data() + kPowers.start[p];
+    t.power = short_prime_powers(p);
     // cos and sin of 2 pi e / p, e <= h: the even entries of the constant
     // circle of 2p roots where there is one, else computed.
     const double* circle = fixed_roots(2 * p);

@@ -8,6 +8,7 @@
 #define TARVEX_SHORT_PRIME_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "complex.h"
 
@@ -20,6 +21,10 @@ constexpr std::size_t kShortPrimeMax = 251;
 
 // true when p is an odd prime up to kShortPrimeMax.
 bool short_prime_applies(std::size_t p);
+
+// The powers g^i mod p, i < (p-1)/2, of the smallest generator g of the odd
+// prime p, as constants, for p that short_prime_applies to; null otherwise.
+const std::uint8_t* short_prime_powers(std::size_t p);
 
 // The bins X[0 .. (p-1)/2] of the real samples x[0 .. p-1] into half, for p
 // that short_prime_applies to.
