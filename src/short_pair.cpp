@@ -68,14 +68,11 @@ void spectrum_of(const Kernels& k, const double* x, std::size_t n, double rate, 
                  double* spectrum, double* frequency) {
     constexpr std::size_t q = Q;
     const std::size_t p = n / q, h = (p - 1) / 2;
-    // The powers of g and the roots from constants where the short primes
-    // have them: made in the call, they cost as much as the correlations
-    // up to p of about 100.
-    std::uint32_t power[kPowerChains * power_run(kHalfMax)];
-    if (const std::uint8_t* known = short_prime_powers(p))
-        std::copy(known, known + h, power);
-    else
-        k.generator_powers(smallest_generator(p), p, h, power);
+    // The powers of g and, where the short primes have them, the roots are
+    // constants: made in the call, they cost as much as the correlations up
+    // to p of about 100.
+    static_assert(kShortPairMax <= kConstantPowersMax);
+    const std::uint16_t* power = short_prime_powers(p);
 
     // C and S over 2 h - 1 indices (what the correlations read) in
     // frequency, from the roots e^(-2 pi i e / p), e <= h: the even entries
