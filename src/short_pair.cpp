@@ -14,6 +14,8 @@
 #include <cstdint>
 
 #include "number_theory.h"
+#include "root_table.h"
+#include "short_prime.h"
 
 namespace tarvex {
 
@@ -23,8 +25,8 @@ constexpr std::size_t kHalfMax = (kShortPairMax - 1) / 2;
 constexpr std::size_t kHalfQuad = (kShortQuadMax - 1) / 2;
 constexpr std::size_t kQuadMax = 4;  // the most sequences
 
-bool odd_prime_in(std::size_t p, std::size_t most) {
-    return p % 2 == 1 && p >= kShortPairMin && p <= most && is_prime(p);
+bool odd_prime_in(std::size_t p, std::size_t least, std::size_t most) {
+    return p % 2 == 1 && p >= least && p <= most && is_prime(p);
 }
 
 // The sum of term(i), i < count, in four parts added in pairs: it rounds
@@ -66,20 +68,28 @@ void spectrum_of(const Kernels& k, const double* x, std::size_t n, double rate, 
                  double* spectrum, double* frequency) {
     constexpr std::size_t q = Q;
     const std::size_t p = n / q, h = (p - 1) / 2;
-    std::uint32_t power[kPowerChains * power_run(kHalfMax)];
-    k.generator_powers(smallest_generator(p), p, h, power);
+    // The powers of g and, where the short primes have them, the roots are
+    // constants: made in the call, they cost as much as the correlations up
+    // to p of about 100.
+    static_assert(kShortPairMax <= kConstantPowersMax);
+    const std::uint16_t* power = short_prime_powers(p);
 
     // C and S over 2 h - 1 indices (what the correlations read) in
-    // frequency, from the roots e^(-2 pi i e / p), e <= h, in spectrum.
-    Complex* roots = reinterpret_cast<Complex*>(spectrum);
-    k.unit_roots(p, h + 1, roots);
+    // frequency, from the roots e^(-2 pi i e / p), e <= h: the even entries
+    // of the constant circle of 2 p roots, or else computed into spectrum.
+    const double* circle = fixed_roots(2 * p);
+    const std::size_t stride = circle != nullptr ? 4 : 2;
+    if (circle == nullptr) {
+        k.unit_roots(p, h + 1, reinterpret_cast<Complex*>(spectrum));
+        circle = spectrum;
+    }
     double* tc = frequency;
     double* ts = frequency + 2 * h - 1;
     for (std::size_t i = 0; i < h; ++i) {
         const std::size_t e = power[i];
         const bool low = e <= h;
-        const Complex root = roots[low ? e : p - e];
-        const double c = root.re, sn = low ? -root.im : root.im;
+        const double* root = circle + stride * (low ? e : p - e);
+        const double c = root[0], sn = low ? -root[1] : root[1];
         tc[i] = c;
         ts[i] = sn;
         if (i + 1 < h) {  // g^(i + h) = p - g^i: the same cosine, the sine negated
@@ -170,8 +180,8 @@ void spectrum_of(const Kernels& k, const double* x, std::size_t n, double rate, 
 }  // namespace
 
 std::size_t short_pair_factor(std::size_t n) {
-    if (n % 4 == 0) return odd_prime_in(n / 4, kShortQuadMax) ? 4 : 0;
-    return n % 2 == 0 && odd_prime_in(n / 2, kShortPairMax) ? 2 : 0;
+    if (n % 4 == 0) return odd_prime_in(n / 4, kShortQuadMin, kShortQuadMax) ? 4 : 0;
+    return n % 2 == 0 && odd_prime_in(n / 2, kShortPairMin, kShortPairMax) ? 2 : 0;
 }
 
 void short_pair_spectrum(const Kernels& k, const double* x, std::size_t n, std::size_t q,

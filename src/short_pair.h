@@ -14,16 +14,20 @@
 
 namespace tarvex {
 
-// The primes it serves: past the passes written for any radix, whose
-// lengths the passes take, up to where Rader's transforms of p - 1 points
-// win.
-// 2 p up to kShortPairMax; 4 p up to kShortQuadMax, past which the Rader
-// pass's two columns are as fast or faster (tarvex_calibrate --show, Zen 5:
-// 796 3.1 us against 3.5 on AVX-512, 4.4 against 4.6 on AVX2; 908 4.0
-// against 4.1 and 5.7 against 5.4; 1004 4.2 against 3.7), which the cost
-// model does not tell apart.
-constexpr std::size_t kShortPairMin = 131;
+// The primes it serves: past the unrolled passes (kMaxRadix), up to where
+// Rader's transforms of p - 1 points win. 2 p from kShortPairMin to
+// kShortPairMax: from 37 it is faster than the loop passes and the groups
+// (tarvex_calibrate --show, Zen 5: 74 0.23 us against 0.28 and 0.41 on
+// AVX-512, 0.41 against 0.62 and 0.72 on AVX2, both its tables constants).
+// 4 p from kShortQuadMin, below which the passes are faster (244 0.96 us
+// against 0.86 on AVX-512, 268 0.92 against 1.14), to kShortQuadMax, past
+// which the Rader pass's two columns are as fast or faster (796 3.1 us
+// against 3.5 on AVX-512, 4.4 against 4.6 on AVX2; 908 4.0 against 4.1 and
+// 5.7 against 5.4; 1004 4.2 against 3.7), which the cost model does not
+// tell apart at either end.
+constexpr std::size_t kShortPairMin = 37;
 constexpr std::size_t kShortPairMax = 509;
+constexpr std::size_t kShortQuadMin = 67;
 constexpr std::size_t kShortQuadMax = 199;
 
 // The q of n = q p that it serves, p a prime in its range; 0 when none.

@@ -45,18 +45,18 @@ constexpr std::size_t generator(std::size_t p) {
     }
 }
 
-// The powers g^i mod p, i < h, of every odd prime up to kShortPrimeMax, one
-// run after another; start[p] is where p's begins.
+// The powers g^i mod p, i < h, of every odd prime up to kConstantPowersMax,
+// one run after another; start[p] is where p's begins.
 constexpr std::size_t kPowersTotal = [] {
     std::size_t total = 0;
-    for (std::size_t p = 3; p <= kShortPrimeMax; ++p)
+    for (std::size_t p = 3; p <= kConstantPowersMax; ++p)
         if (odd_prime(p)) total += (p - 1) / 2;
     return total;
 }();
 
 struct Powers {
-    std::array<std::uint16_t, kShortPrimeMax + 1> start;  // kNone: not an odd prime
-    std::array<std::uint8_t, kPowersTotal> power;
+    std::array<std::uint16_t, kConstantPowersMax + 1> start;  // kNone: not an odd prime
+    std::array<std::uint16_t, kPowersTotal> power;
 };
 
 constexpr std::uint16_t kNone = 0xFFFF;
@@ -64,23 +64,31 @@ constexpr std::uint16_t kNone = 0xFFFF;
 constexpr Powers kPowers = [] {
     Powers t{};
     std::size_t at = 0;
-    for (std::size_t p = 0; p <= kShortPrimeMax; ++p) {
+    for (std::size_t p = 0; p <= kConstantPowersMax; ++p) {
         t.start[p] = kNone;
         if (!odd_prime(p)) continue;
         t.start[p] = static_cast<std::uint16_t>(at);
         const std::size_t g = generator(p);
         std::size_t e = 1;
         for (std::size_t i = 0; i < (p - 1) / 2; ++i, e = e * g % p)
-            t.power[at++] = static_cast<std::uint8_t>(e);
+            t.power[at++] = static_cast<std::uint16_t>(e);
     }
     return t;
 }();
 
-static_assert(kShortPrimeMax < 256, "the powers are held in bytes");
+static_assert(kConstantPowersMax < 0x10000 && kPowersTotal < kNone,
+              "the powers and where they start are held in 16 bits");
+static_assert(kShortPrimeMax <= kConstantPowersMax);
 
 }  // namespace
 
 bool short_prime_applies(std::size_t p) { return p <= kShortPrimeMax && kPowers.start[p] != kNone; }
+
+const std::uint16_t* short_prime_powers(std::size_t p) {
+    return p <= kConstantPowersMax && kPowers.start[p] != kNone
+               ? kPowers.power.data() + kPowers.start[p]
+               : nullptr;
+}
 
 namespace {
 
@@ -88,7 +96,7 @@ namespace {
 // powers of g, and C and S written out over 2 h + 8 indices.
 struct PrimeTables {
     std::size_t p, h;
-    const std::uint8_t* power;
+    const std::uint16_t* power;
     alignas(64) double tc[2 * kHalfMax + 8];
     alignas(64) double ts[2 * kHalfMax + 8];
 };
@@ -98,7 +106,7 @@ void prime_tables(const Kernels& k, std::size_t p, Complex* roots, PrimeTables& 
     const std::size_t h = (p - 1) / 2;
     t.p = p;
     t.h = h;
-    t.power = kPowers.power.data() + kPowers.start[p];
+    t.power = short_prime_powers(p);
     // cos and sin of 2 pi e / p, e <= h: the even entries of the constant
     // circle of 2p roots where there is one, else computed.
     const double* circle = fixed_roots(2 * p);

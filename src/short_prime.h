@@ -8,6 +8,7 @@
 #define TARVEX_SHORT_PRIME_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "complex.h"
 
@@ -20,6 +21,16 @@ constexpr std::size_t kShortPrimeMax = 251;
 
 // true when p is an odd prime up to kShortPrimeMax.
 bool short_prime_applies(std::size_t p);
+
+// The largest prime whose powers of g are constants: the direct
+// correlations' primes (short_pair.h's reach past kShortPrimeMax), where
+// making them took as long as the roots.
+constexpr std::size_t kConstantPowersMax = 509;
+
+// The powers g^i mod p, i < (p-1)/2, of the smallest generator g of the odd
+// prime p, as constants, for odd primes up to kConstantPowersMax; null
+// otherwise.
+const std::uint16_t* short_prime_powers(std::size_t p);
 
 // The bins X[0 .. (p-1)/2] of the real samples x[0 .. p-1] into half, for p
 // that short_prime_applies to.

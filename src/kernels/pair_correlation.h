@@ -76,10 +76,10 @@ TARVEX_KERNEL void pair_correlation_block(const double* sd, const double* tc, co
 
 // With sd the rows s0, s1, d0, d1 and out the rows re0, re1, im0, im1, h
 // doubles each: re_j[a] = x0[j] + sum_b s_j[b] tc[a + b] and im_j[a] =
-// sum_b d_j[b] ts[a + b] for a, b < h, h at least 32 (four vectors of the
-// widest layer). tc and ts hold 2 h - 1 doubles: the last block ends at h,
-// over outputs a block before it has made where it must, so nothing is read
-// or written past them.
+// sum_b d_j[b] ts[a + b] for a, b < h, h at least one block (kBlock vectors
+// of S: 32 doubles on the widest layer, 8 on AVX2). tc and ts hold 2 h - 1
+// doubles: the last block ends at h, over outputs a block before it has
+// made where it must, so nothing is read or written past them.
 template <class S>
 void pair_correlation(const double* sd, const double* tc, const double* ts, std::size_t h,
                       const double* x0, double* out) {

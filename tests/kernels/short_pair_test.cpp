@@ -2,7 +2,9 @@
 // every kernel set this processor runs: the bins, complex (from the
 // amplitude and the phase, so that a conjugate in the wrong place shows),
 // against a long-double direct DFT. The primes meet every tail of the correlation's
-// blocks on each width: h = (p - 1) / 2 from 65 to 254, h mod 32 from 0 to 31.
+// blocks on each width: h = (p - 1) / 2 from 18 to 254, h mod 32 from 0 to 31,
+// h below one block of the widest layer, roots and powers constants (p up to
+// 127 and 251) or made in the call.
 #include "short_pair.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +19,19 @@
 
 namespace {
 
-constexpr std::size_t kPrimes[] = {131, 137, 151, 173, 191, 193, 199, 211, 223,
+constexpr std::size_t kPrimes[] = {37,  41,  47,  53,  61,  67,  71,  97,  127,
+                                   131, 137, 151, 173, 191, 193, 199, 211, 223,
                                    229, 239, 251, 257, 353, 383, 449, 467, 509};
 
-// It serves 2 p and 4 p alone, p in its ranges: not 4 p with p too small
-// and 2 p - 1 prime (316 = 4 79, 157 prime), nor p composite, nor odd
-// lengths, nor other multiples.
+// It serves 2 p and 4 p alone, p in their ranges: not 4 p with p below
+// its range (244 = 4 61), nor p of the unrolled passes (62 = 2 31), nor p
+// composite, nor odd lengths, nor other multiples.
 TEST(ShortPair, ServesTwiceAndFourTimesPrimesInTheirRangesAlone) {
     const struct {
         std::size_t n, q;
-    } cases[] = {{262, 2},  {1018, 2}, {524, 4}, {556, 4},  {796, 4}, {1004, 0},
-                 {316, 0},  {388, 0},  {254, 0}, {1042, 0}, {510, 0}, {263, 0},
-                 {1012, 0}, {1028, 0}, {786, 0}, {1048, 0}, {0, 0},   {2, 0}};
+    } cases[] = {{74, 2},  {254, 2},  {262, 2},  {1018, 2}, {268, 4},  {316, 4},  {524, 4},
+                 {556, 4}, {796, 4},  {244, 0},  {62, 0},   {1004, 0}, {1042, 0}, {510, 0},
+                 {263, 0}, {1012, 0}, {1028, 0}, {786, 0},  {1048, 0}, {0, 0},    {2, 0}};
     for (const auto& c : cases) EXPECT_EQ(tarvex::short_pair_factor(c.n), c.q) << c.n;
 }
 
@@ -40,7 +43,7 @@ TEST(ShortPair, MatchesTheDirectTransformOnEveryKernelSet) {
     for (const std::size_t p : kPrimes) {
         for (const std::size_t q : {2u, 4u}) {
             const std::size_t n = q * p;
-            if (q == 4 && p > tarvex::kShortQuadMax) continue;
+            if (q == 4 && (p < tarvex::kShortQuadMin || p > tarvex::kShortQuadMax)) continue;
             ASSERT_EQ(tarvex::short_pair_factor(n), q) << n;
             std::mt19937_64 gen(n);
             std::uniform_real_distribution<double> u(-1.0, 1.0);
