@@ -96,6 +96,11 @@ constexpr bool supported_length(std::size_t n) {
     return strip_generic(n) == 1;
 }
 
+// Up to this many points a lone two pairs with a lone three as a radix-6
+// pass (plan_radices), one pass fewer for a short transform, where each
+// pass's sweep and set-up weigh most.
+constexpr std::size_t kSixesMax = 512;
+
 // factorise's rule, evaluated.
 constexpr int plan_radices(std::size_t n, std::uint32_t* radix, bool radix8) {
     const std::size_t whole = n;
@@ -103,6 +108,7 @@ constexpr int plan_radices(std::size_t n, std::uint32_t* radix, bool radix8) {
     int twos = std::countr_zero(n);
     n >>= twos;
     int tens = 0, fourteens = 0;
+    bool six_late = false;
     for (std::size_t m = n; tens < twos && m % 5 == 0; m /= 5) ++tens;
     for (std::size_t m = n; tens + fourteens < twos && m % 7 == 0; m /= 7) ++fourteens;
     if (twos >= 2 && twos - tens - fourteens == 1) {
@@ -122,7 +128,17 @@ constexpr int plan_radices(std::size_t n, std::uint32_t* radix, bool radix8) {
         for (; fours > 0; --fours) radix[count++] = 4;
         twos = 0;
     } else if (twos == 1) {
-        radix[count++] = 2;
+        int threes = 0;
+        for (std::size_t m = n; m % 3 == 0; m /= 3) ++threes;
+        if (whole <= kSixesMax && threes == 1) {
+            radix[count++] = 6;
+            n /= 3;
+        } else if (whole <= kShortRootsMax && threes % 2 == 1) {
+            six_late = true;
+            n /= 3;
+        } else {
+            radix[count++] = 2;
+        }
         twos = 0;
     } else if (twos % 2 == 1) {
         radix[count++] = 8;
@@ -144,6 +160,7 @@ constexpr int plan_radices(std::size_t n, std::uint32_t* radix, bool radix8) {
             for (; p > 13 && n % p == 0; n /= p) radix[count++] = p;
     }
     for (; n % 9 == 0; n /= 9) radix[count++] = 9;
+    if (six_late) radix[count++] = 6;
     // The dedicated odd primes by constant divisors, which cost a multiply
     // each; the others only where some are left.
     for (; n % 3 == 0; n /= 3) radix[count++] = 3;
@@ -207,7 +224,12 @@ static_assert(
 // saves none costs more. A pairing that would leave a lone two, a pass of its
 // own for little work, leaves that two its partner, for a radix-4 pass. An
 // even pass goes first so that every later pass has an even l, which the
-// two-wide vector kernels need to run without a tail.
+// two-wide vector kernels need to run without a tail. Up to kSixesMax points
+// a lone two and a lone three go together as a radix-6 pass, first; where
+// the threes are odd and more, a six after the nines would leave them a lone
+// three, and the six then goes last, where it reads its twiddles from the
+// constant circle (up to kShortRootsMax points, no further: made from W^k
+// alone they lost a sixth in accuracy).
 int factorise(std::size_t n, std::uint32_t* radix, bool radix8) {
     static_assert(kRadix8Min > kTabledMax, "radix-8 plans leave the tabled lengths alone");
     if (n <= kTabledMax && kTabled[n].count != 0) {

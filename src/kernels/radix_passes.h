@@ -384,7 +384,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         return;
     }
     // Short even lengths have the whole circle as constants (mixed_plan): the
-    // passes of radix 2, 4 and 8 read every W^(qk) from it, correctly
+    // passes of radix 2, 4, 6 and 8 read every W^(qk) from it, correctly
     // rounded, and so do the others where table_twiddles would pay; the rest
     // read W^k, k < l, and make the rest as columns does. With few registers,
     // split twiddles pay only where groups reuse them: there a pass of radix
@@ -392,7 +392,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     // kL1Points, reads them whole.
     const bool whole = wn <= kL1Points;
     if (st.fixed != nullptr &&
-        (R == 2 || R == 4 || R == 8 || table_pays<R>(whole ? wm : 1, l, S::complexes))) {
+        (R == 2 || R == 4 || R == 6 || R == 8 || table_pays<R>(whole ? wm : 1, l, S::complexes))) {
         constexpr bool circle = kFewRegisters && (R == 2 || R == 4 || R == 8);
         if (whole && (!circle || m > 1)) {
             columns_fixed<S, R>(in, out, 0, m, l, s, st.fixed, roots);
@@ -579,6 +579,8 @@ TARVEX_KERNEL void with_radix(std::uint32_t radix, F&& f) {
             return f(std::integral_constant<int, 8>{});
         case 9:
             return f(std::integral_constant<int, 9>{});
+        case 6:
+            return f(std::integral_constant<int, 6>{});
         case 10:
             return f(std::integral_constant<int, 10>{});
         case 14:
