@@ -376,13 +376,16 @@ void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan, bool blocked) 
     plan.cols = plan.lanes = 0;
     std::uint32_t radix[kMaxStages];
     plan.count = n > 1 ? factorise(n, radix, k.radix8) : 0;
-    // A whole transform of 2 p points, p from 11 to kMaxRadix, runs p first,
-    // where its butterflies need no twiddles (as a short odd length's primes
-    // from 17 do), and the two after it, which reads its own from the
-    // constant circle. A cofactor's plan (rader_pass), whose passes all have
-    // twiddles, keeps factorise's order.
-    if (plan.count == 2 && radix[0] == 2 && radix[1] >= 11 && radix[1] <= kMaxRadix &&
-        n <= kSixesMax)
+    // A whole transform of 2 p points, p from 11 to kMaxRadix, or 6 p from
+    // 17, runs p first where the set's vectors hold more complexes than the
+    // even radix: last, its butterflies would run that many columns in vectors
+    // part empty, with twiddles; first, they need none, and the even pass
+    // after them reads its own from the constant circle. With vectors as wide
+    // as the columns, and in a cofactor's plan (rader_pass), whose passes all
+    // have twiddles, factorise's order is the faster.
+    if (plan.count == 2 && n <= kSixesMax && radix[1] % 2 == 1 && radix[1] <= kMaxRadix &&
+        (radix[0] == 2 ? radix[1] >= 11 : radix[0] == 6 && radix[1] >= 17) &&
+        radix[0] % k.complexes != 0)
         std::swap(radix[0], radix[1]);
     // n1, the product of the passes below split, nearest the square root of
     // n, so that both phases' blocks are short.

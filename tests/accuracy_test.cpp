@@ -74,8 +74,8 @@ std::vector<std::size_t> lengths() {
           // a radix-6 pass: first, before 11 to 31 or 37, and last, after
           // the nines
           132u, 156u, 372u, 444u, 108u,
-          // a prime from 11 to 31 first, then a two
-          68u, 124u,
+          // a prime from 11 to 31 first, then a two or a six
+          68u, 124u, 204u, 348u,
           // the straight-line transforms past 64
           65u, 70u, 75u, 77u, 91u, 99u, 105u,
           // short multiples of primes above 31 as groups of direct correlations
