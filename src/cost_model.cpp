@@ -34,6 +34,8 @@ double pass_cost(const Kernels& k, std::uint32_t radix) {
             return c.pass8;
         case 9:
             return c.pass9;
+        case 6:
+            return c.pass6;
         case 10:
             return c.pass10;
         case 14:

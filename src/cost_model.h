@@ -85,6 +85,7 @@ constexpr double kUnaffordable = 1e300;
     X(pass7, 1.25)                                                               \
     X(pass8, 0.75)                                                               \
     X(pass9, 1.5)                                                                \
+    X(pass6, 1.0)                                                                \
     X(pass10, 1.25)                                                              \
     X(pass14, 1.5625)                                                            \
     X(pass_memory, 0.0)          /* added past kL2Points, a point of a pass */   \

@@ -182,7 +182,8 @@ struct Kernels {
                              const double* x0, double* out);
 
     // The complex numbers one of the set's vectors holds, for the cost of
-    // passes whose columns fill few vectors.
+    // passes whose columns fill few vectors and the order of short plans'
+    // (mixed_plan).
     std::size_t complexes;
 };
 

@@ -112,6 +112,11 @@ constexpr bool supported_length(std::size_t n) {
     return strip_generic(n) == 1;
 }
 
+// Up to this many points a lone two pairs with a lone three as a radix-6
+// pass (plan_radices), one pass fewer for a short transform, where each
+// pass's sweep and set-up weigh most.
+constexpr std::size_t kSixesMax = 512;
+
 // factorise's rule, evaluated.
 constexpr int plan_radices(std::size_t n, std::uint32_t* radix, bool radix8) {
     const std::size_t whole = n;
@@ -119,6 +124,7 @@ constexpr int plan_radices(std::size_t n, std::uint32_t* radix, bool radix8) {
     int twos = std::countr_zero(n);
     n >>= twos;
     int tens = 0, fourteens = 0;
+    bool six_late = false;
     for (std::size_t m = n; tens < twos && m % 5 == 0; m /= 5) ++tens;
     for (std::size_t m = n; tens + fourteens < twos && m % 7 == 0; m /= 7) ++fourteens;
     if (twos >= 2 && twos - tens - fourteens == 1) {
@@ -138,7 +144,17 @@ constexpr int plan_radices(std::size_t n, std::uint32_t* radix, bool radix8) {
         for (; fours > 0; --fours) radix[count++] = 4;
         twos = 0;
     } else if (twos == 1) {
-        radix[count++] = 2;
+        int threes = 0;
+        for (std::size_t m = n; m % 3 == 0; m /= 3) ++threes;
+        if (whole <= kSixesMax && threes == 1) {
+            radix[count++] = 6;
+            n /= 3;
+        } else if (whole <= kShortRootsMax && threes % 2 == 1) {
+            six_late = true;
+            n /= 3;
+        } else {
+            radix[count++] = 2;
+        }
         twos = 0;
     } else if (twos % 2 == 1) {
         radix[count++] = 8;
@@ -160,6 +176,7 @@ constexpr int plan_radices(std::size_t n, std::uint32_t* radix, bool radix8) {
             for (; p > 13 && n % p == 0; n /= p) radix[count++] = p;
     }
     for (; n % 9 == 0; n /= 9) radix[count++] = 9;
+    if (six_late) radix[count++] = 6;
     // The dedicated odd primes by constant divisors, which cost a multiply
     // each; the others only where some are left.
     for (; n % 3 == 0; n /= 3) radix[count++] = 3;
@@ -223,7 +240,12 @@ static_assert(
 // saves none costs more. A pairing that would leave a lone two, a pass of its
 // own for little work, leaves that two its partner, for a radix-4 pass. An
 // even pass goes first so that every later pass has an even l, which the
-// two-wide vector kernels need to run without a tail.
+// two-wide vector kernels need to run without a tail. Up to kSixesMax points
+// a lone two and a lone three go together as a radix-6 pass, first; where
+// the threes are odd and more, a six after the nines would leave them a lone
+// three, and the six then goes last, where it reads its twiddles from the
+// constant circle (up to kShortRootsMax points, no further: made from W^k
+// alone they lost a sixth in accuracy).
 int factorise(std::size_t n, std::uint32_t* radix, bool radix8) {
     static_assert(kRadix8Min > kTabledMax, "radix-8 plans leave the tabled lengths alone");
     if (n <= kTabledMax && kTabled[n].count != 0) {
@@ -388,6 +410,17 @@ void mixed_plan(const Kernels& k, std::size_t n, MixedPlan& plan, bool blocked) 
     plan.cols = plan.lanes = 0;
     std::uint32_t radix[kMaxStages];
     plan.count = n > 1 ? factorise(n, radix, k.radix8) : 0;
+    // A whole transform of 2 p points, p from 11 to kMaxRadix, or 6 p from
+    // 17, runs p first where the set's vectors hold more complexes than the
+    // even radix: last, its butterflies would run that many columns in vectors
+    // part empty, with twiddles; first, they need none, and the even pass
+    // after them reads its own from the constant circle. With vectors as wide
+    // as the columns, and in a cofactor's plan (rader_pass), whose passes all
+    // have twiddles, factorise's order is the faster.
+    if (plan.count == 2 && n <= kSixesMax && radix[1] % 2 == 1 && radix[1] <= kMaxRadix &&
+        (radix[0] == 2 ? radix[1] >= 11 : radix[0] == 6 && radix[1] >= 17) &&
+        radix[0] % k.complexes != 0)
+        std::swap(radix[0], radix[1]);
     // n1, the product of the passes below split, nearest the square root of
     // n, so that both phases' blocks are short.
     int split = 0;

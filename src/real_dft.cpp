@@ -99,8 +99,8 @@ Layout layout(const Kernels& k, std::size_t n, Method m) {
             // (Odd lengths that long take odd_real, whose levels plan their own.)
             mixed_plan(k, lay.len, lay.plan, even && lay.len >= kBlockedPackedMin);
             // The unpacking's table of roots also serves the passes; short
-            // powers of two read theirs from the constants.
-            lay.fixed = even ? fixed_roots(n) : nullptr;
+            // lengths read theirs from the constants (unpack_table).
+            lay.fixed = even ? unpack_table(n) : nullptr;
             return lay;
         case Method::prime:
         case Method::short_prime:

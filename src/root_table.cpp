@@ -38,6 +38,43 @@ static_assert(2 * (kShortStart[kShortRootsMax / 2 - 1] + kShortRootsMax - 2) ==
                   sizeof kShortRoots / sizeof kShortRoots[0],
               "short_roots.inc holds the tables that kShortStart lays out");
 
+constexpr bool smooth_half(std::size_t n) {
+    std::size_t rest = n / 2;
+    for (std::size_t p = 2; p <= 31; ++p)
+        while (rest % p == 0) rest /= p;
+    return rest == 1;
+}
+
+// The quarter circles, k = 0 .. n/4, of the even n = kShortRootsMax + 2 ..
+// kUnpackRootsMax that are not powers of two and whose half has no prime
+// factor above 31, one after another.
+alignas(64) constexpr double kUnpackRoots[] = {
+#include "unpack_roots.inc"
+};
+
+constexpr bool unpack_listed(std::size_t n) {
+    return n > kShortRootsMax && n <= kUnpackRootsMax && n % 2 == 0 && (n & (n - 1)) != 0 &&
+           smooth_half(n);
+}
+
+// Where the table of each such n starts in kUnpackRoots, in complex values,
+// by n / 2 (kNoUnpackRoots for the others), and at the end the count of them
+// all.
+constexpr std::uint16_t kNoUnpackRoots = 0xffff;
+constexpr auto kUnpackStart = [] {
+    std::array<std::uint16_t, kUnpackRootsMax / 2 + 2> start{};
+    std::size_t at = 0;
+    for (std::size_t n = 2; n <= kUnpackRootsMax; n += 2) {
+        start[n / 2] = unpack_listed(n) ? static_cast<std::uint16_t>(at) : kNoUnpackRoots;
+        if (unpack_listed(n)) at += n / 4 + 1;
+    }
+    start.back() = static_cast<std::uint16_t>(at);
+    return start;
+}();
+
+static_assert(2 * std::size_t{kUnpackStart.back()} == sizeof kUnpackRoots / sizeof kUnpackRoots[0],
+              "unpack_roots.inc holds the quarter circles that kUnpackStart lays out");
+
 // The roots of r = 9, 11, 13, 17, 19, 23, 29, 31, one after another.
 alignas(64) constexpr double kRadixRoots[] = {
 #include "radix_roots.inc"
@@ -113,6 +150,11 @@ const double* fixed_roots(std::size_t n) {
     // The tables before n's, of m = 8 .. n/2, hold n - 8 values.
     static_assert(sizeof(kRoots) == (2 * kFixedRootsMax - 8) * 2 * sizeof(double));
     return kRoots + 2 * (n - 8);
+}
+
+const double* unpack_table(std::size_t n) {
+    if (!unpack_listed(n)) return fixed_roots(n);
+    return kUnpackRoots + 2 * std::size_t{kUnpackStart[n / 2]};
 }
 
 }  // namespace tarvex

@@ -71,6 +71,11 @@ std::vector<std::size_t> lengths() {
           // roots, with whole vectors of columns and a tail
           74u, 94u, 148u, 222u, 1369u, 1591u, 4418u, 18800u, 106u, 424u, 776u, 1016u, 1030u, 2809u,
           16129u,
+          // a radix-6 pass: first, before 11 to 31 or 37, and last, after
+          // the nines
+          132u, 156u, 372u, 444u, 108u,
+          // a prime from 11 to 31 first, then a two or a six
+          68u, 124u, 204u, 348u,
           // the straight-line transforms past 64
           65u, 70u, 75u, 77u, 91u, 99u, 105u,
           // short multiples of primes above 31 as groups of direct correlations

@@ -204,7 +204,7 @@ TARVEX_KERNEL void dft5(typename S::V* x) {
     x[3] = S::sub(r2, u2);
 }
 
-// Length 2P for an odd P (5 or 7) as 2 x P by Good and Thomas's index maps,
+// Length 2P for an odd P (3, 5 or 7) as 2 x P by Good and Thomas's index maps,
 // which need no twiddles between the two: x[(P a + 2 b) mod 2P] is row a,
 // column b, and row c, column d of the result is X[(P c + (P + 1) d) mod 2P].
 template <class S, int P>
@@ -214,7 +214,10 @@ TARVEX_KERNEL void dft_two_odd(typename S::V* x) {
         e[b] = x[(2 * b) % (2 * P)];
         o[b] = x[(P + 2 * b) % (2 * P)];
     }
-    if constexpr (P == 5) {
+    if constexpr (P == 3) {
+        dft_odd<S, 3>(e, kRoots3);
+        dft_odd<S, 3>(o, kRoots3);
+    } else if constexpr (P == 5) {
         dft5<S>(e);
         dft5<S>(o);
     } else {
@@ -243,6 +246,8 @@ TARVEX_KERNEL void dft(typename S::V* x, const double* roots) {
         dft_odd<S, 7>(x, kRoots7);
     } else if constexpr (R == 8) {
         dft8<S>(x);
+    } else if constexpr (R == 6) {
+        dft_two_odd<S, 3>(x);
     } else if constexpr (R == 10) {
         dft_two_odd<S, 5>(x);
     } else if constexpr (R == 14) {

@@ -37,6 +37,8 @@ constexpr double kTurns8[] = {1.0,  0.0,  0.7071067811865476,  0.707106781186547
                               0.0,  1.0,  -0.7071067811865476, 0.7071067811865476,
                               -1.0, 0.0,  -0.7071067811865476, -0.7071067811865476,
                               0.0,  -1.0, 0.7071067811865476,  -0.7071067811865476};
+constexpr double kTurns6[] = {1.0,  0.0, 0.5,  0.8660254037844386,  -0.5, 0.8660254037844386,
+                              -1.0, 0.0, -0.5, -0.8660254037844386, 0.5,  -0.8660254037844386};
 constexpr double kTurns10[] = {1.0,
                                0.0,
                                0.8090169943749475,
@@ -97,6 +99,7 @@ constexpr const double* radix_turns(const double* roots) {
     if constexpr (R == 5) return kTurns5;
     if constexpr (R == 7) return kRoots7;
     if constexpr (R == 8) return kTurns8;
+    if constexpr (R == 6) return kTurns6;
     if constexpr (R == 10) return kTurns10;
     if constexpr (R == 14) return kTurns14;
     return roots;

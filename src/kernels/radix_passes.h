@@ -389,7 +389,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
         return;
     }
     // Short even lengths have the whole circle as constants (mixed_plan): the
-    // passes of radix 2, 4 and 8 read every W^(qk) from it, correctly
+    // passes of radix 2, 4, 6 and 8 read every W^(qk) from it, correctly
     // rounded, and so do the others where table_twiddles would pay; the rest
     // read W^k, k < l, and make the rest as columns does. With few registers,
     // split twiddles pay only where groups reuse them: there a pass of radix
@@ -398,7 +398,7 @@ void run_pass(const Stage& st, const double* tw, const double* in, double* out, 
     // (kTwiddlesAsRead).
     const bool whole = wn <= kL1Points;
     if (st.fixed != nullptr &&
-        (R == 2 || R == 4 || R == 8 || table_pays<R>(whole ? wm : 1, l, S::complexes))) {
+        (R == 2 || R == 4 || R == 6 || R == 8 || table_pays<R>(whole ? wm : 1, l, S::complexes))) {
         constexpr bool as_read = kFewRegisters || kTwiddlesAsRead<R>;
         constexpr bool circle = as_read && (R == 2 || R == 4 || R == 8);
         if (whole && (!circle || m > 1)) {
@@ -586,6 +586,8 @@ TARVEX_KERNEL void with_radix(std::uint32_t radix, F&& f) {
             return f(std::integral_constant<int, 8>{});
         case 9:
             return f(std::integral_constant<int, 9>{});
+        case 6:
+            return f(std::integral_constant<int, 6>{});
         case 10:
             return f(std::integral_constant<int, 10>{});
         case 14:

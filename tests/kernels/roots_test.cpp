@@ -107,13 +107,44 @@ bool rounded_from(double v, long double x) {
     return std::fabs(x - v) <= std::fmax(half_ulp, 0x1p-60L);
 }
 
+// e^(-2 pi i i / n) for n even, in long double: quarter turns past the
+// first quadrant where 4 divides n, half turns and cos(pi - a) = -cos a where
+// it does not; in the first quadrant, past the first octant, from the angle
+// left to pi/2, where the long double functions stay accurate.
+void reference_root(std::size_t n, std::size_t i, long double& re, long double& im) {
+    const long double pi = 3.141592653589793238462643383279502884L;
+    const bool fours = n % 4 == 0;
+    const std::size_t part = fours ? n / 4 : n / 2;
+    const std::size_t turns = fours && i <= part ? 0 : i / part, k = i - turns * part;
+    const bool back = fours ? 8 * k > n : 4 * k > n;
+    const std::size_t j = back ? part - k : k;
+    // Past an eighth of a turn (only where 4 does not divide n) from the
+    // angle left to a quarter turn, where cos a is small.
+    const long double a = 2 * pi * static_cast<long double>(j) / static_cast<long double>(n);
+    const long double left =
+        pi * static_cast<long double>(n - 4 * j) / static_cast<long double>(2 * n);
+    re = 8 * j > n ? std::sin(left) : std::cos(a);
+    im = 8 * j > n ? -std::cos(left) : -std::sin(a);
+    if (back && fours) {  // cos a = sin(pi/2 - a), sin a = cos(pi/2 - a)
+        const long double c = re;
+        re = -im;
+        im = -c;
+    } else if (back) {  // cos a = -cos(pi - a)
+        re = -re;
+    }
+    for (std::size_t turn = 0; turn < turns; ++turn) {
+        const long double was = re;
+        re = fours ? im : -re;  // times -i, or times -1
+        im = fours ? -was : -im;
+    }
+}
+
 // The constant roots: the whole circle, correctly rounded, the same bits as
 // the table of twice the length holds at every other index, and there only
 // for the powers of two from 8 to the largest and the even lengths from 6 to
 // the largest short one.
 TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortLengths) {
     TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
-    const long double pi = 3.141592653589793238462643383279502884L;
     const auto tabled = [](std::size_t n) {
         return n >= 6 && n % 2 == 0 &&
                (n <= tarvex::kShortRootsMax || (n <= tarvex::kFixedRootsMax && (n & (n - 1)) == 0));
@@ -123,30 +154,8 @@ TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortLengths) {
         const double* t = tarvex::fixed_roots(n);
         ASSERT_NE(t, nullptr) << n;
         for (std::size_t i = 0; i < n; ++i) {
-            // Quarter turns past the first quadrant where 4 divides n, half
-            // turns and cos(pi - a) = -cos a where it does not; in the first
-            // quadrant, past the first octant, from the angle left to pi/2,
-            // where the long double functions stay accurate.
-            const bool fours = n % 4 == 0;
-            const std::size_t part = fours ? n / 4 : n / 2;
-            const std::size_t turns = fours && i <= part ? 0 : i / part, k = i - turns * part;
-            const bool back = fours ? 8 * k > n : 4 * k > n;
-            const std::size_t j = back ? part - k : k;
-            const long double a =
-                2 * pi * static_cast<long double>(j) / static_cast<long double>(n);
-            long double re = std::cos(a), im = -std::sin(a);
-            if (back && fours) {  // cos a = sin(pi/2 - a), sin a = cos(pi/2 - a)
-                const long double c = re;
-                re = -im;
-                im = -c;
-            } else if (back) {  // cos a = -cos(pi - a)
-                re = -re;
-            }
-            for (std::size_t turn = 0; turn < turns; ++turn) {
-                const long double was = re;
-                re = fours ? im : -re;  // times -i, or times -1
-                im = fours ? -was : -im;
-            }
+            long double re, im;
+            reference_root(n, i, re, im);
             ASSERT_TRUE(rounded_from(t[2 * i], re) && rounded_from(t[2 * i + 1], im))
                 << "n=" << n << " i=" << i;
         }
@@ -159,6 +168,36 @@ TEST(FixedRoots, CorrectlyRoundedAndOnlyForShortLengths) {
     }
     for (std::size_t n : {0u, 1u, 2u, 4u, 15u, 258u, 1000u, 4097u, 8192u})
         EXPECT_EQ(tarvex::fixed_roots(n), nullptr) << n;
+}
+
+// The unpacking's quarter circles: the whole circle's where there is one,
+// correctly rounded where not, for exactly the longer even lengths to the longest
+// whose half has no prime factor above 31.
+TEST(UnpackTable, CorrectlyRoundedForTheSmoothEvenLengths) {
+    TARVEX_SKIP_UNDER_VALGRIND("its long double reference runs at double precision");
+    const auto smooth_half = [](std::size_t n) {
+        std::size_t rest = n / 2;
+        for (std::size_t p = 2; p <= 31; ++p)
+            while (rest % p == 0) rest /= p;
+        return rest == 1;
+    };
+    for (std::size_t n = 1; n <= tarvex::kFixedRootsMax + 2; ++n) {
+        const double* t = tarvex::unpack_table(n);
+        const double* whole = tarvex::fixed_roots(n);
+        const bool listed = n % 2 == 0 && n > tarvex::kShortRootsMax &&
+                            n <= tarvex::kUnpackRootsMax && smooth_half(n);
+        if (whole != nullptr || !listed) {
+            ASSERT_EQ(t, whole) << n;
+            continue;
+        }
+        ASSERT_NE(t, nullptr) << n;
+        for (std::size_t i = 0; i <= n / 4; ++i) {
+            long double re, im;
+            reference_root(n, i, re, im);
+            ASSERT_TRUE(rounded_from(t[2 * i], re) && rounded_from(t[2 * i + 1], im))
+                << "n=" << n << " i=" << i;
+        }
+    }
 }
 
 // The radices' own roots: cos and sin of 2 pi t / r, correctly rounded, for
